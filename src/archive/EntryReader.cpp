@@ -1,0 +1,392 @@
+// Rebuilding a file from its archive entry: standard files are their blocks
+// back to back, textures get their raw 80-byte header in front, models get a
+// 68-byte header built from the entry's chunk table.
+//
+// Every read is checked: a block record or block over 32,768 bytes, a short
+// read, an inflation that fails or does not give exactly the declared size, or
+// a table that runs past the entry header makes the whole read fail (0).
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/GameArchive.h"
+#include "platform/core/FileSystem.h"
+
+namespace qorin {
+namespace {
+
+constexpr uint32_t kBlockBufferSize = 32768;
+constexpr uint32_t kStoredPayload = 32000;
+constexpr uint32_t kBlockHeaderSize = 16;
+constexpr uint32_t kTextureHeaderSize = 80;
+constexpr uint32_t kModelHeaderSize = 68;
+constexpr int kModelChunks = 11;
+// An entry header is its table of blocks; no real one comes near this.
+constexpr uint32_t kMaxEntryHeaderSize = 16u << 20;
+
+// One raw-deflate stream kept for the life of the thread, reset per block, so
+// no block allocates.
+class Inflater {
+ public:
+  ~Inflater() {
+    if (ready_) inflateEnd(&z_);
+  }
+  // True when the payload inflates to exactly outSize bytes.
+  bool inflateExact(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
+    if (!ready_) {
+      std::memset(&z_, 0, sizeof z_);
+      if (inflateInit2(&z_, -15) != Z_OK) return false;
+      ready_ = true;
+    } else if (inflateReset(&z_) != Z_OK) {
+      return false;
+    }
+    z_.next_in = const_cast<Bytef*>(in);
+    z_.avail_in = inSize;
+    z_.next_out = out;
+    z_.avail_out = outSize;
+    int result = inflate(&z_, Z_FINISH);
+    return result == Z_STREAM_END && z_.total_out == outSize;
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+};
+
+struct Scratch {
+  uint8_t record[kBlockBufferSize];
+  uint8_t block[kBlockBufferSize];
+  Inflater inflater;
+};
+
+Scratch& scratch() {
+  static thread_local Scratch s;
+  return s;
+}
+
+struct BlockHeader {
+  uint32_t headerSize = 0;
+  uint32_t compressedSize = 0;
+  uint32_t uncompressedSize = 0;
+
+  bool stored() const { return compressedSize == kStoredPayload; }
+  uint32_t payloadLength() const { return stored() ? uncompressedSize : compressedSize; }
+  uint64_t recordLength() const { return (static_cast<uint64_t>(payloadLength()) + 143) & ~static_cast<uint64_t>(127); }
+};
+
+BlockHeader parseBlockHeader(ByteView bytes) {
+  return {bytes.u32(0), bytes.u32(8), bytes.u32(12)};
+}
+
+// Checks a block record held in memory and writes its payload to target:
+// copied when stored, inflated otherwise, always exactly uncompressedSize bytes.
+bool inflateBlockChecked(ByteView record, uint8_t* target, uint32_t targetCapacity) {
+  BlockHeader h = parseBlockHeader(record);
+  if (!record.has(0, kBlockHeaderSize) || h.uncompressedSize > targetCapacity) return false;
+  ByteView payload = record.sub(h.headerSize, h.payloadLength());
+  if (payload.size() != h.payloadLength() || (h.payloadLength() && payload.empty())) return false;
+  if (h.uncompressedSize == 0) return true;
+  if (h.stored()) {
+    std::memcpy(target, payload.data(), h.uncompressedSize);
+    return true;
+  }
+  return scratch().inflater.inflateExact(payload.data(), payload.size(), target, h.uncompressedSize);
+}
+
+// The window being filled: [offset, offset + wanted) of the rebuilt file.
+struct Window {
+  uint8_t* buffer = nullptr;
+  uint64_t offset = 0;
+  uint64_t wanted = 0;
+  uint64_t room = 0;     // bytes the buffer can still take
+  uint64_t written = 0;
+  uint64_t p = 0;        // position in the rebuilt file of the next block
+
+  bool wants(uint32_t n) const { return p + n >= offset; }
+  bool done() const { return offset + wanted < p; }
+  // Where a block of n bytes starting at p lands wholly in the buffer, it can be
+  // decoded straight there.
+  uint8_t* directTarget(uint32_t n) const {
+    return (p >= offset && n <= room && n > 0) ? buffer + written : nullptr;
+  }
+  void deliver(const uint8_t* data, uint32_t n) {
+    uint64_t skip = offset > p ? offset - p : 0;
+    uint64_t count = skip < n ? std::min<uint64_t>(n - skip, room) : 0;
+    if (count) std::memmove(buffer + written, data + skip, count);
+    written += count;
+    room -= count;
+    p += n;
+  }
+  void deliveredDirect(uint32_t n) {
+    written += n;
+    room -= n;
+    p += n;
+  }
+  void skipBlock(uint32_t n) { p += n; }
+};
+
+class EntryReader {
+ public:
+  EntryReader(RandomAccessFile& dat, uint64_t entryOffset) : dat_(dat), entry_(entryOffset) {}
+
+  bool readHeader() {
+    uint8_t sizeBytes[4];
+    if (dat_.readAt(entry_, sizeBytes, 4) != 4) return false;
+    uint32_t headerSize;
+    std::memcpy(&headerSize, sizeBytes, 4);
+    if (headerSize < 0x18 || headerSize > kMaxEntryHeaderSize) return false;
+    header_.resize(headerSize);
+    if (dat_.readAt(entry_, header_.data(), headerSize) != headerSize) return false;
+    view_ = ByteView(header_.data(), header_.size());
+    dataStart_ = entry_ + headerSize;
+    return true;
+  }
+
+  uint32_t type() const { return view_.u32(4); }
+  uint32_t rebuiltSize() const { return view_.u32(8); }
+
+  // The most bytes the entry's blocks can produce: each record takes at least
+  // 128 bytes of the dat file and yields at most 32,768.
+  uint64_t producibleBytes() const {
+    uint64_t datBytes = dat_.size() > dataStart_ ? dat_.size() - dataStart_ : 0;
+    return kTextureHeaderSize + (datBytes / 128 + 1) * kBlockBufferSize;
+  }
+
+  bool readStandard(Window& w) {
+    int32_t count = view_.i32(0x14);
+    if (count < 0 || !view_.has(0x18, static_cast<uint64_t>(count) * 8)) return false;
+    Scratch& s = scratch();
+    for (int32_t i = 0; i < count && !w.done(); ++i) {
+      size_t at = 0x18 + static_cast<size_t>(i) * 8;
+      uint32_t recordOffset = view_.u32(at);
+      int16_t toRead = view_.i16(at + 4);
+      int16_t n16 = view_.i16(at + 6);
+      if (toRead < 0 || n16 < 0) return false;
+      uint32_t n = static_cast<uint32_t>(n16);
+      if (!w.wants(n)) {
+        w.skipBlock(n);
+        continue;
+      }
+      uint32_t length = static_cast<uint32_t>(toRead);
+      if (dat_.readAt(dataStart_ + recordOffset, s.record, length) != length) return false;
+      ByteView record(s.record, length);
+      if (parseBlockHeader(record).uncompressedSize != n) return false;
+      if (!deliverRecord(record, n, w)) return false;
+    }
+    return true;
+  }
+
+  bool readTexture(Window& w) {
+    int32_t ranges = view_.i32(0x14);
+    if (ranges < 0 || !view_.has(0x18, static_cast<uint64_t>(ranges) * 20)) return false;
+    if (w.offset < kTextureHeaderSize) {
+      uint8_t head[kTextureHeaderSize];
+      if (dat_.readAt(dataStart_, head, kTextureHeaderSize) != kTextureHeaderSize) return false;
+      uint64_t count = std::min<uint64_t>(kTextureHeaderSize - w.offset, w.room);
+      std::memcpy(w.buffer, head + w.offset, count);
+      w.written = count;
+      w.room -= count;
+    }
+    w.p = kTextureHeaderSize;
+    for (int32_t r = 0; r < ranges && !w.done(); ++r) {
+      size_t at = 0x18 + static_cast<size_t>(r) * 20;
+      uint64_t pos = dataStart_ + view_.u32(at);
+      int32_t blocks = view_.i32(at + 16);
+      for (int32_t b = 0; b < blocks && !w.done(); ++b)
+        if (!readBlock(pos, &w)) return false;
+    }
+    return true;
+  }
+
+  bool readModel(Window& w) {
+    if (!view_.has(0xB2, kModelChunks * 2)) return false;
+    auto present = [&](int i) { return view_.u32(0x44 + i * 4) != 0 && view_.i16(0xB2 + i * 2) > 0; };
+    auto firstRecord = [&](int i) { return dataStart_ + view_.u32(0x70 + i * 4); };
+    auto blockCount = [&](int i) { return view_.i16(0xB2 + i * 2); };
+
+    if (w.offset < kModelHeaderSize) {
+      uint32_t head[kModelHeaderSize / 4] = {};
+      head[0] = rebuiltSize();
+      uint64_t running = kModelHeaderSize;
+      int listed = 0;
+      for (int i = 0; i < kModelChunks; ++i) {
+        uint64_t size = 0;
+        if (present(i)) {
+          uint64_t pos = firstRecord(i);
+          for (int b = 0; b < blocks(i, blockCount); ++b) {
+            uint32_t n = 0;
+            if (!skipBlock(pos, n)) return false;
+            size += n;
+          }
+        }
+        if (i < 5 || i > 7) {
+          head[1 + listed] = static_cast<uint32_t>(size);
+          head[9 + listed] = static_cast<uint32_t>(running);
+          ++listed;
+        }
+        running += size;
+      }
+      uint64_t count = std::min<uint64_t>(kModelHeaderSize - w.offset, w.room);
+      std::memcpy(w.buffer, reinterpret_cast<uint8_t*>(head) + w.offset, count);
+      w.written = count;
+      w.room -= count;
+    }
+    w.p = kModelHeaderSize;
+    for (int i = 0; i < kModelChunks && !w.done(); ++i) {
+      if (!present(i)) continue;
+      uint64_t pos = firstRecord(i);
+      for (int b = 0; b < blocks(i, blockCount) && !w.done(); ++b)
+        if (!readBlock(pos, &w)) return false;
+    }
+    return true;
+  }
+
+ private:
+  template <typename F>
+  static int blocks(int i, F count) {
+    int16_t n = count(i);
+    return n > 0 ? n : 0;
+  }
+
+  // Reads the 16-byte block header at pos; checks the record's size.
+  bool readBlockHeader(uint64_t pos, BlockHeader& h) {
+    uint8_t bytes[kBlockHeaderSize];
+    if (dat_.readAt(pos, bytes, kBlockHeaderSize) != kBlockHeaderSize) return false;
+    h = parseBlockHeader(ByteView(bytes, kBlockHeaderSize));
+    return h.recordLength() <= kBlockBufferSize && h.uncompressedSize <= kBlockBufferSize &&
+           h.headerSize >= kBlockHeaderSize && h.headerSize + static_cast<uint64_t>(h.payloadLength()) <= h.recordLength();
+  }
+
+  // Steps over the record at pos without decompressing it; n is its size.
+  bool skipBlock(uint64_t& pos, uint32_t& n) {
+    BlockHeader h;
+    if (!readBlockHeader(pos, h)) return false;
+    n = h.uncompressedSize;
+    pos += h.recordLength();
+    return true;
+  }
+
+  // Reads the record at pos, delivers its bytes to the window, moves pos on.
+  bool readBlock(uint64_t& pos, Window* w) {
+    BlockHeader h;
+    if (!readBlockHeader(pos, h)) return false;
+    uint32_t length = static_cast<uint32_t>(h.recordLength());
+    uint32_t n = h.uncompressedSize;
+    if (n > 0) {
+      Scratch& s = scratch();
+      // Only the header and payload are needed; the padding after them may be
+      // missing at the very end of a dat file.
+      uint32_t used = h.headerSize + h.payloadLength();
+      if (dat_.readAt(pos, s.record, used) != used) return false;
+      if (!deliverRecord(ByteView(s.record, used), n, *w)) return false;
+    } else {
+      w->skipBlock(0);
+    }
+    pos += length;
+    return true;
+  }
+
+  bool deliverRecord(ByteView record, uint32_t n, Window& w) {
+    if (uint8_t* direct = w.directTarget(n)) {
+      if (!inflateBlockChecked(record, direct, n)) return false;
+      w.deliveredDirect(n);
+      return true;
+    }
+    if (!inflateBlockChecked(record, scratch().block, kBlockBufferSize)) return false;
+    w.deliver(scratch().block, n);
+    return true;
+  }
+
+  RandomAccessFile& dat_;
+  uint64_t entry_;
+  uint64_t dataStart_ = 0;
+  std::vector<uint8_t> header_;
+  ByteView view_;
+};
+
+}  // namespace
+
+uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>* owned, uint32_t offset,
+                   uint32_t& size) {
+  uint32_t requested = size;
+  size = 0;
+  if (owned) owned->clear();
+  uint32_t datNumber = 0;
+  uint32_t entryOffset = findEntry(key.category, key.archiveId, key.folderHash, key.fileHash, key.fullHash, datNumber);
+  if (entryOffset == 0) return kEntryNone;
+  std::string name = datFileName(key.category, key.archiveId, datNumber);
+  if (name.empty()) return kEntryNone;
+  auto dat = fileSystem().openRead(name);
+  if (!dat) return kEntryNone;
+
+  EntryReader reader(*dat, entryOffset);
+  if (!reader.readHeader()) return kEntryNone;
+
+  Window w;
+  w.offset = offset;
+  w.wanted = requested;
+  if (!buffer) {
+    if (!owned) return kEntryNone;
+    uint64_t rest = reader.rebuiltSize() > offset ? reader.rebuiltSize() - offset : 0;
+    rest = std::min(rest, reader.producibleBytes());
+    if (rest < w.wanted) w.wanted = rest;
+    owned->resize(static_cast<size_t>(w.wanted));
+    buffer = owned->data();
+  }
+  w.buffer = buffer;
+  w.room = w.wanted;
+
+  uint32_t type = reader.type();
+  bool ok = true;
+  switch (type) {
+    case kEntryStandard:
+      ok = reader.readStandard(w);
+      break;
+    case kEntryTexture:
+      ok = reader.readTexture(w);
+      break;
+    case kEntryModel:
+      ok = reader.readModel(w);
+      break;
+    default:
+      break;  // empty entries and unknown types deliver nothing
+  }
+  if (!ok) {
+    if (owned) owned->clear();
+    return kEntryNone;
+  }
+  size = static_cast<uint32_t>(w.written);
+  if (owned) owned->resize(w.written);
+  return type;
+}
+
+uint32_t readFile(const char* path, std::vector<uint8_t>& bytes) {
+  ArchiveKey key;
+  resolvePath(path, key);
+  uint32_t size = 0xFFFFFFFFu;
+  return readEntry(key, nullptr, &bytes, 0, size);
+}
+
+bool readFileCached(const char* path, ByteView& bytes) {
+  ArchiveKey key;
+  resolvePath(path, key);
+  GameArchive& archive = gameArchive();
+  for (const auto& file : archive.cachedFiles) {
+    if (file->category == key.category && file->folderHash == key.folderHash && file->fileHash == key.fileHash) {
+      bytes = ByteView(file->bytes.data(), file->bytes.size());
+      return true;
+    }
+  }
+  auto file = std::make_unique<CachedFile>();
+  uint32_t size = 0xFFFFFFFFu;
+  if (readEntry(key, nullptr, &file->bytes, 0, size) < 1) return false;
+  file->category = key.category;
+  file->folderHash = key.folderHash;
+  file->fileHash = key.fileHash;
+  bytes = ByteView(file->bytes.data(), file->bytes.size());
+  archive.cachedFiles.push_back(std::move(file));
+  return true;
+}
+
+}  // namespace qorin

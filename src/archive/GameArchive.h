@@ -1,0 +1,91 @@
+#pragma once
+// The process-wide archive: the game folder, the index cache and the cache of
+// files read through readFileCached. Nothing in it is freed before the process
+// ends; resetGameArchive() empties it so tests stay independent.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveKey.h"
+#include "platform/core/ByteView.h"
+
+namespace qorin {
+
+enum EntryType : uint32_t {
+  kEntryNone = 0,
+  kEntryEmpty = 1,
+  kEntryStandard = 2,
+  kEntryModel = 3,
+  kEntryTexture = 4,
+};
+
+// Archive file names must fit 256 characters with their terminator.
+constexpr size_t kArchiveNameCapacity = 256;
+// The longest name relative to the game folder ("game/vorbix/ex255/ff0000.win32.index2").
+constexpr size_t kLongestArchiveRelativeName = 37;
+// The longest game folder (in characters) that leaves room for every archive file name.
+constexpr size_t kMaxGameFolderChars = kArchiveNameCapacity - 1 - kLongestArchiveRelativeName;
+
+struct IndexSlot {
+  uint32_t key = 0;
+  std::vector<uint8_t> bytes;
+  bool loaded = false;
+  uint32_t variant = 0;
+};
+
+struct CachedFile {
+  uint32_t category = 0;
+  uint32_t folderHash = 0;
+  uint32_t fileHash = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct GameArchive {
+  std::string gameFolder;  // ends in '/' once set up
+  std::vector<IndexSlot> indexSlots;  // at most kMaxIndexSlots, in order of first use
+  std::vector<std::unique_ptr<CachedFile>> cachedFiles;
+};
+
+constexpr size_t kMaxIndexSlots = 64;
+
+GameArchive& gameArchive();
+void resetGameArchive();
+
+// The game folder as set up (ends in '/'); setting it does not reload indexes
+// already loaded.
+const std::string& gameFolder();
+void setArchiveGameFolder(const std::string& folder);
+
+// Number of characters (code points) of a UTF-8 text.
+size_t countCharacters(const std::string& text);
+
+// "%sgame/vorbix/qorin/%02x%04x.win32.index" and friends. Empty when the name
+// would not fit the 256-character capacity.
+std::string indexFileName(uint32_t category, uint32_t archiveId);
+std::string datFileName(uint32_t category, uint32_t archiveId, uint32_t datNumber);
+
+// The index bytes of (category, archive id), loaded on first use; an empty view
+// when neither index name opens, the category is above 255 or the cache is full.
+ByteView loadIndex(uint32_t category, uint32_t archiveId, uint32_t& variant);
+
+// The entry's byte offset in its dat file (0 when not found) and its dat number.
+uint32_t findEntry(uint32_t category, uint32_t archiveId, uint32_t folderHash, uint32_t fileHash, uint32_t fullHash,
+                   uint32_t& datNumber);
+
+// Rebuilds the window [offset, offset + size) of the file. With a null buffer the
+// reader allocates into `owned` (size should be 0xFFFFFFFF for no limit); on
+// return size holds the bytes written. Returns the entry type, or 0 when the
+// file was not found or could not be read.
+uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>* owned, uint32_t offset,
+                   uint32_t& size);
+
+// The whole file of a game path: entry type (1 to 4) or 0 when not read.
+uint32_t readFile(const char* path, std::vector<uint8_t>& bytes);
+inline uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes) { return readFile(path.c_str(), bytes); }
+
+// The shared bytes of a file read again and again (sheets); the cache owns them
+// for the life of the process. Returns false when the file cannot be read.
+bool readFileCached(const char* path, ByteView& bytes);
+
+}  // namespace qorin
