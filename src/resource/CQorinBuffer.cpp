@@ -1,0 +1,43 @@
+#include "resource/CQorinBuffer.h"
+
+#include "archive/GameArchive.h"
+#include "platform/core/Trace.h"
+
+namespace qorin {
+
+// The destructor runs the base release only: a derived object has already run
+// its own release in its destructor, since virtual calls no longer reach it here.
+CQorinBuffer::~CQorinBuffer() { CQorinBuffer::release(); }
+
+void CQorinBuffer::release() {
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  hasData_ = false;
+  name_.clear();
+  key_ = ArchiveKey{0, 0, 0, 0, 0};
+}
+
+void CQorinBuffer::parse() {}
+
+void CQorinBuffer::setData(std::vector<uint8_t> bytes) {
+  release();
+  size_ = static_cast<uint32_t>(bytes.size());
+  bytes_ = std::move(bytes);
+  hasData_ = true;
+  parse();
+}
+
+void CQorinBuffer::load(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (readFile(path, bytes) == kEntryNone) {
+    debugTrace("Error! Load buffer: %hs\r\n", path);
+    return;
+  }
+  if (bytes.size() <= 16) return;
+  setData(std::move(bytes));
+  debugTrace("Load buffer: %hs\r\n", path);
+  name_ = path;
+  resolvePath(path, key_);
+}
+
+}  // namespace qorin
