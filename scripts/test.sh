@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite twice: the normal build in
+# build/, then a clang build with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer in build-asan/. QORIN_SKIP_SANITIZE=1 skips the second run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cd build
-ctest -j "$jobs" --output-on-failure --timeout 600
+
+scripts/build.sh
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 600)
+
+if [ "${QORIN_SKIP_SANITIZE:-0}" != "1" ]; then
+  scripts/build-asan.sh
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900)
+fi
