@@ -1,0 +1,72 @@
+// The archive reader on any index and dat bytes: index lookup (both forms) and
+// the rebuilding of standard, texture and model entries, whole and windowed.
+#include <cstdlib>
+#include <filesystem>
+
+#include "FuzzSupport.h"
+#include "archive/GameArchive.h"
+#include "platform/core/FileSystem.h"
+#include "tools/archive/ArchiveWriter.h"
+
+namespace {
+
+const char* const kPaths[] = {"chara/f/std.bin", "chara/f/tex.tex", "chara/f/m.mdl", "chara/f/empty.bin"};
+
+void writeSeeds(const char* folder) {
+  using namespace qorin;
+  for (int variant : {1, 2}) {
+    tools::ArchiveWriter w;
+    w.category(4).indexVariant = variant;
+    std::vector<uint8_t> bytes(40000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i / 7);
+    w.addStandard(kPaths[0], bytes);
+    w.addTexture(kPaths[1], std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20080), {8000});
+    tools::ModelChunks chunks;
+    chunks[0].assign(bytes.begin(), bytes.begin() + 300);
+    chunks[1].assign(bytes.begin(), bytes.begin() + 3000);
+    chunks[5].assign(bytes.begin(), bytes.begin() + 100);
+    chunks[8].assign(bytes.begin(), bytes.begin() + 200);
+    w.addModel(kPaths[2], chunks);
+    w.addEmpty(kPaths[3]);
+    auto dir = std::filesystem::temp_directory_path() / ("qorin-fuzz-seed-" + std::to_string(variant));
+    w.write(dir.string() + "/");
+    auto index = readWholeFile(dir.string() + "/game/vorbix/qorin/040000.win32.index" + (variant == 2 ? "2" : ""));
+    auto dat = readWholeFile(dir.string() + "/game/vorbix/qorin/040000.win32.dat0");
+    std::filesystem::remove_all(dir);
+    if (index && dat) fuzz::writeSeed(folder, "archive-" + std::to_string(variant), fuzz::joinParts({*index, *dat}));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
+    writeSeeds(seeds);
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qorin;
+  auto parts = fuzz::splitInput(data, size, 3);
+  // The first part decides the index form: index or index2.
+  std::vector<uint8_t> index = parts[1];
+  bool second = !parts[0].empty() && (parts[0][0] & 1);
+  auto fs = std::make_shared<MemoryFileSystem>();
+  fs->put(std::string("/g/game/vorbix/qorin/040000.win32.index") + (second ? "2" : ""), index);
+  fs->put("/g/game/vorbix/qorin/040000.win32.dat0", parts[2]);
+  setFileSystem(fs);
+  resetGameArchive();
+  setArchiveGameFolder("/g/");
+  for (const char* path : kPaths) {
+    std::vector<uint8_t> bytes;
+    readFile(path, bytes);
+    ArchiveKey key;
+    resolvePath(path, key);
+    uint8_t window[3000];
+    uint32_t windowSize = sizeof window;
+    readEntry(key, window, nullptr, 70, windowSize);
+  }
+  return 0;
+}
