@@ -1,0 +1,231 @@
+#include "chara/PapLoadTable.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "archive/GameArchive.h"
+#include "chara/CharaPaths.h"
+
+namespace qorin {
+namespace {
+
+constexpr const char* kPltPath = "chara/xls/animation/papLoadTable.plt";
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kAnimationRecordSize = 8;
+constexpr size_t kOwnerRecordSize = 72;
+constexpr size_t kRedirectRecordSize = 8;
+constexpr uint32_t kGroupBitCount = 64 * 8;
+
+struct PltCache {
+  bool loaded = false;
+  std::vector<uint8_t> bytes;
+};
+PltCache& cache() {
+  static PltCache c;
+  return c;
+}
+
+struct AnimationRecord {
+  uint32_t flags = 0;
+  std::string_view folder;
+  std::string_view name;
+};
+
+struct OwnerRecord {
+  size_t at = 0;  // offset of the record in the file
+  uint16_t firstRedirectGroup = 0;
+  uint16_t setNumber = 0;
+};
+
+struct Redirect {
+  int tableKind = 0;
+  int ownerId = 0;
+  int setNumber = 0;
+  std::string_view folder;
+};
+
+// The table with its counts cut to the records that lie inside the file.
+struct PltView {
+  ByteView file;
+  uint32_t animationCount = 0;
+  uint32_t ownerCount = 0;
+  size_t ownersAt = 0;
+  size_t redirectsAt = 0;
+  size_t redirectCount = 0;
+  uint32_t folderArea = 0;
+  uint32_t nameArea = 0;
+
+  explicit PltView(ByteView bytes) : file(bytes) {
+    if (!file.has(0, kHeaderSize)) return;
+    const size_t available = file.size() - kHeaderSize;
+    animationCount = std::min<uint32_t>(file.u16(0), static_cast<uint32_t>(available / kAnimationRecordSize));
+    ownersAt = kHeaderSize + kAnimationRecordSize * animationCount;
+    ownerCount = std::min<uint32_t>(file.u16(2), static_cast<uint32_t>((file.size() - ownersAt) / kOwnerRecordSize));
+    redirectsAt = ownersAt + kOwnerRecordSize * ownerCount;
+    redirectCount = (file.size() - redirectsAt) / kRedirectRecordSize;
+    folderArea = file.u32(8);
+    nameArea = file.u32(12);
+  }
+
+  // A string of an area; false when it does not start and end inside the file.
+  bool areaString(uint32_t area, uint64_t offset, std::string_view& out) const {
+    const uint64_t at = uint64_t(area) + offset;
+    if (at >= file.size() || !file.hasTerminatedString(static_cast<size_t>(at))) return false;
+    out = file.cstring(static_cast<size_t>(at));
+    return true;
+  }
+
+  bool animation(uint32_t r, AnimationRecord& out) const {
+    const size_t at = kHeaderSize + kAnimationRecordSize * r;
+    out.flags = file.u32(at);
+    return areaString(folderArea, file.u16(at + 4), out.folder) && areaString(nameArea, file.u16(at + 6), out.name);
+  }
+
+  int findOwner(int tableKind, int ownerId, int setNumber) const {
+    for (uint32_t o = 0; o < ownerCount; ++o) {
+      const size_t at = ownersAt + kOwnerRecordSize * o;
+      if (file.u16(at) == ownerId && file.u16(at + 2) == tableKind && file.u16(at + 4) == setNumber)
+        return static_cast<int>(o);
+    }
+    return -1;
+  }
+
+  OwnerRecord owner(int o) const {
+    OwnerRecord rec;
+    rec.at = ownersAt + kOwnerRecordSize * size_t(o);
+    rec.setNumber = file.u16(rec.at + 4);
+    rec.firstRedirectGroup = file.u16(rec.at + 6);
+    return rec;
+  }
+
+  bool groupBit(const OwnerRecord& o, uint32_t g) const { return (file.u8(o.at + 8 + g / 8) >> (g % 8)) & 1; }
+
+  // The redirect of animation record r under owner o; false when there is none
+  // or its record is not a whole record of the file.
+  bool redirect(const OwnerRecord& o, uint32_t r, Redirect& out) const {
+    const uint32_t g = r / 4;
+    if (g >= kGroupBitCount || !groupBit(o, g)) return false;
+    uint32_t below = 0;
+    for (uint32_t byte = 0; byte < g / 8; ++byte) below += std::popcount(file.u8(o.at + 8 + byte));
+    below += std::popcount(static_cast<uint8_t>(file.u8(o.at + 8 + g / 8) & ((1u << (g % 8)) - 1)));
+    const uint64_t index = (uint64_t(o.firstRedirectGroup) + below) * 4 + (r % 4);
+    if (index >= redirectCount) return false;
+    const size_t at = redirectsAt + kRedirectRecordSize * static_cast<size_t>(index);
+    out.ownerId = file.i16(at);
+    out.tableKind = file.i16(at + 2);
+    out.setNumber = file.i16(at + 4);
+    const int16_t folderOffset = file.i16(at + 6);
+    if (out.tableKind < 0 || out.tableKind > 3 || folderOffset < 0) return false;
+    return areaString(folderArea, uint64_t(folderOffset), out.folder);
+  }
+};
+
+uint32_t kindBit(int tableKind) {
+  switch (tableKind) {
+    case kPapHuman:
+      return 1u << 2;
+    case kPapMonster:
+      return 1u << 4;
+    case kPapDemihuman:
+      return 1u << 3;
+    default:
+      return 0;
+  }
+}
+
+std::string animationPath(const std::string& prefix, int setNumber, std::string_view folder, std::string_view name) {
+  return formatGamePath("%s/animation/a%04d/%s/%s.pap", prefix.c_str(), setNumber, std::string(folder).c_str(),
+                        std::string(name).c_str());
+}
+
+std::string weaponResidentPath(int ownerId, int setNumber) {
+  return formatGamePath("chara/weapon/w%04d/animation/a%04d/wp_common/resident/weapon.pap", ownerId, setNumber);
+}
+
+bool nameMatches(std::string_view pattern, std::string_view name) {
+  if (pattern == name) return true;
+  const size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return false;
+  return name.starts_with(pattern.substr(0, star));
+}
+
+}  // namespace
+
+std::string papOwnerPrefix(int tableKind, int ownerId) {
+  switch (tableKind) {
+    case kPapHuman:
+      return formatGamePath("chara/human/c%04d", ownerId);
+    case kPapMonster:
+      return formatGamePath("chara/monster/m%04d", ownerId);
+    case kPapDemihuman:
+      return formatGamePath("chara/demihuman/d%04d", ownerId);
+    case kPapWeapon:
+      return formatGamePath("chara/weapon/w%04d", ownerId);
+    default:
+      return {};
+  }
+}
+
+ByteView papLoadTable() {
+  PltCache& c = cache();
+  if (!c.loaded) {
+    c.bytes.clear();
+    c.loaded = readFile(kPltPath, c.bytes) != kEntryNone;
+    if (!c.loaded) c.bytes.clear();
+  }
+  return c.loaded ? ByteView(c.bytes.data(), c.bytes.size()) : ByteView();
+}
+
+void resetPapLoadTable() { cache() = PltCache{}; }
+
+std::vector<std::string> listAnimationPaths(int tableKind, int ownerId, int setNumber) {
+  std::vector<std::string> paths;
+  if (tableKind == kPapWeapon) {
+    paths.push_back(weaponResidentPath(ownerId, setNumber));
+    return paths;
+  }
+  if (tableKind < 0 || tableKind > 3) return paths;
+  const PltView plt(papLoadTable());
+  const uint32_t bit = kindBit(tableKind);
+  const std::string prefix = papOwnerPrefix(tableKind, ownerId);
+  const int o = plt.findOwner(tableKind, ownerId, setNumber);
+  const OwnerRecord owner = o >= 0 ? plt.owner(o) : OwnerRecord{};
+  for (uint32_t r = 0; r < plt.animationCount; ++r) {
+    AnimationRecord rec;
+    if (!plt.animation(r, rec)) continue;
+    if (o < 0) {
+      if ((rec.flags & 0x0FE3) != 0 && (rec.flags & bit))
+        paths.push_back(animationPath(prefix, setNumber, rec.folder, rec.name));
+      continue;
+    }
+    if (!(rec.flags & 1) || !(rec.flags & bit)) continue;
+    Redirect d;
+    if (plt.redirect(owner, r, d))
+      paths.push_back(animationPath(papOwnerPrefix(d.tableKind, d.ownerId), d.setNumber, d.folder, rec.name));
+    else
+      paths.push_back(animationPath(prefix, setNumber, rec.folder, rec.name));
+  }
+  return paths;
+}
+
+std::string findAnimationPath(int tableKind, int ownerId, int setNumber, std::string_view folder,
+                              std::string_view name) {
+  if (tableKind == kPapWeapon) return weaponResidentPath(ownerId, setNumber);
+  const std::string prefix = papOwnerPrefix(tableKind, ownerId);
+  const PltView plt(papLoadTable());
+  const int o = plt.findOwner(tableKind, ownerId, setNumber);
+  if (o >= 0) {
+    const OwnerRecord owner = plt.owner(o);
+    for (uint32_t r = 0; r < plt.animationCount; ++r) {
+      AnimationRecord rec;
+      if (!plt.animation(r, rec) || rec.folder != folder || !nameMatches(rec.name, name)) continue;
+      Redirect d;
+      if (plt.redirect(owner, r, d))
+        return animationPath(papOwnerPrefix(d.tableKind, d.ownerId), d.setNumber, d.folder, name);
+      return animationPath(prefix, owner.setNumber, folder, name);
+    }
+  }
+  return animationPath(prefix, setNumber, folder, name);
+}
+
+}  // namespace qorin

@@ -1,0 +1,46 @@
+// Skeleton templates: which faces, hairs and headgear have extra skeletons.
+#include <array>
+
+#include "chara/RaceTableFiles.h"
+#include "chara/RaceTables.h"
+
+namespace qorin {
+namespace {
+
+constexpr const char* kTemplatePaths[4] = {
+    "chara/xls/charadb/faceSkeletonTemplate.est",
+    "chara/xls/charadb/hairSkeletonTemplate.est",
+    "chara/xls/charadb/extra_met.est",
+    "chara/xls/charadb/extra_top.est",
+};
+
+std::array<detail::TableSlot, 4>& slots() {
+  static std::array<detail::TableSlot, 4> all;
+  return all;
+}
+void resetTemplates() {
+  for (auto& slot : slots()) detail::clearTable(slot);
+}
+const detail::TableResetRegistration registration{resetTemplates};
+
+}  // namespace
+
+int32_t skeletonTemplate(int table, int raceCode, int partId) {
+  if (table < 1 || table > 4) return -1;
+  ByteView file = detail::loadTable(slots()[table - 1], kTemplatePaths[table - 1]);
+  const uint32_t count = file.u32(0);
+  if (count < 1) return -1;
+  const uint32_t key = (uint32_t(raceCode) << 16) + uint32_t(partId);
+  const uint64_t valuesAt = 4 + 4 * uint64_t(count);
+  // Only keys inside the file are scanned; a key whose value lies past the
+  // end counts as missing.
+  for (uint64_t i = 0; i < count && 4 + 4 * i + 4 <= file.size(); ++i) {
+    if (file.u32(static_cast<size_t>(4 + 4 * i)) != key) continue;
+    const uint64_t valueAt = valuesAt + 2 * i;
+    if (valueAt + 2 > file.size()) return -1;
+    return file.u16(static_cast<size_t>(valueAt));
+  }
+  return -1;
+}
+
+}  // namespace qorin

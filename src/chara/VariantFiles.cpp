@@ -1,0 +1,91 @@
+#include "chara/VariantFiles.h"
+
+#include <array>
+#include <bit>
+
+#include "archive/GameArchive.h"
+#include "chara/CharaPaths.h"
+
+namespace qorin {
+namespace {
+
+std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)>& caches() {
+  static std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)> all;
+  return all;
+}
+
+constexpr size_t kImcHeaderSize = 4;
+constexpr size_t kImcEntrySize = 6;
+
+}  // namespace
+
+VariantFileCache& variantFileCache(VariantFamily family) { return caches()[static_cast<size_t>(family)]; }
+
+void resetVariantFileCaches() {
+  for (auto& cache : caches()) cache = VariantFileCache{};
+}
+
+ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path) {
+  VariantFileCache& cache = variantFileCache(family);
+  if (!cache.hasKey || cache.key != key) {
+    cache.bytes.clear();
+    cache.bytes.shrink_to_fit();
+    cache.hasKey = true;
+    cache.key = key;
+    ++cache.reads;
+    cache.present = readFile(path, cache.bytes) != kEntryNone;
+    if (!cache.present) cache.bytes.clear();
+  }
+  return cache.present ? ByteView(cache.bytes.data(), cache.bytes.size()) : ByteView();
+}
+
+ImcEntry lookupImc(ByteView bytes, uint32_t variant, uint32_t part) {
+  if (bytes.empty() || part > 15) return kDefaultImcEntry;
+  uint16_t partMask = 0;
+  if (!bytes.read(2, partMask)) return kDefaultImcEntry;
+  // The count of set bits at or below the part's bit decides the index; the
+  // part's own bit is not tested, so a part whose bit is clear takes the entry
+  // of the nearest set part below it.
+  const uint32_t upToPart = partMask & ((2u << part) - 1u);
+  const int k = std::popcount(upToPart) - 1;
+  if (k < 0) return kDefaultImcEntry;
+  const uint64_t index = uint64_t(variant) * std::popcount(partMask) + uint64_t(k);
+  const uint64_t offset = kImcHeaderSize + kImcEntrySize * index;
+  ImcEntry entry;
+  if (offset > bytes.size() || !bytes.read(static_cast<size_t>(offset), entry)) return kDefaultImcEntry;
+  return entry;
+}
+
+void lookupHumanVariants(HumanParams& block) {
+  for (int slot = 0; slot < kHumanVariantSlots; ++slot) {
+    const EquipmentEntry& piece = block.equipment[slot];
+    const bool accessory = isAccessorySlot(slot);
+    ByteView file = variantFile(accessory ? VariantFamily::Accessory : VariantFamily::Equipment, piece.setId,
+                                accessory ? accessoryImcPath(piece.setId) : equipmentImcPath(piece.setId));
+    block.variants[slot] = lookupImc(file, piece.variant, slotPart(slot));
+  }
+}
+
+void lookupDemihumanVariants(DemihumanParams& block) {
+  for (int slot = 0; slot < 5; ++slot) {
+    const EquipmentEntry& piece = block.equipment[slot];
+    const uint32_t key = (uint32_t(block.demihumanId) << 16) | piece.setId;
+    ByteView file = variantFile(VariantFamily::Demihuman, key, demihumanImcPath(block.demihumanId, piece.setId));
+    block.variants[slot] = lookupImc(file, piece.variant, slot);
+  }
+}
+
+void lookupMonsterVariant(MonsterParams& block) {
+  const uint32_t key = (uint32_t(block.modelId) << 16) | block.bodyId;
+  ByteView file = variantFile(VariantFamily::Monster, key, monsterImcPath(block.modelId, block.bodyId));
+  block.variantEntry = lookupImc(file, block.variant, 0);
+}
+
+void lookupWeaponVariant(MonsterParams& block) {
+  const int w = weaponVariantFileId(block.modelId);
+  const uint32_t key = (uint32_t(w) << 16) | block.bodyId;
+  ByteView file = variantFile(VariantFamily::Weapon, key, weaponImcPath(block.modelId, block.bodyId));
+  block.variantEntry = lookupImc(file, block.variant, 0);
+}
+
+}  // namespace qorin

@@ -1,0 +1,47 @@
+#pragma once
+// Variant files (".imc"): which material version, decal, attribute mask and
+// effect each variant of each part of a piece uses. Every family keeps the one
+// file it read last, so consecutive lookups of the same piece (every frame)
+// cost no read.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chara/HumanParams.h"
+#include "platform/core/ByteView.h"
+
+namespace qorin {
+
+enum class VariantFamily : int { Equipment = 0, Accessory, Demihuman, Monster, Weapon, Count };
+
+struct VariantFileCache {
+  bool hasKey = false;  // a file was asked for (read or not)
+  uint32_t key = 0;     // set id, or (owner id << 16) | set id
+  bool present = false; // the file was read
+  std::vector<uint8_t> bytes;
+  uint32_t reads = 0;   // archive reads issued, for tests of the caching
+};
+
+VariantFileCache& variantFileCache(VariantFamily family);
+void resetVariantFileCaches();
+
+// The family's file for key: the cached bytes when the key is the cached one,
+// otherwise the file at path is read (an empty view when it cannot be read;
+// the key is remembered either way so a missing file is not asked for again).
+ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path);
+
+// The entry of (variant, part) in the bytes of a variant file; the default
+// entry when there are no bytes, no part mask bit at or below the part, or the
+// entry would lie past the file's end.
+ImcEntry lookupImc(ByteView bytes, uint32_t variant, uint32_t part);
+inline void lookupImc(ByteView bytes, uint32_t variant, uint32_t part, ImcEntry& out) {
+  out = lookupImc(bytes, variant, part);
+}
+
+// The variant entries of a block from its variant files.
+void lookupHumanVariants(HumanParams& block);
+void lookupDemihumanVariants(DemihumanParams& block);
+void lookupMonsterVariant(MonsterParams& block);
+void lookupWeaponVariant(MonsterParams& block);
+
+}  // namespace qorin
