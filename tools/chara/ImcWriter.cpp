@@ -1,0 +1,29 @@
+#include "tools/chara/ImcWriter.h"
+
+#include <stdexcept>
+
+#include "tools/chara/TableBytes.h"
+
+namespace qorin::tools {
+
+void ImcWriter::setVariantCount(uint32_t count) {
+  entries_.resize(size_t(count) * partsPerVariant(), kDefaultImcEntry);
+}
+
+void ImcWriter::set(uint32_t variant, uint32_t part, const ImcEntry& entry) {
+  if (part > 15 || !((partMask_ >> part) & 1)) throw std::invalid_argument("part not in the part mask");
+  const int k = std::popcount(uint32_t(partMask_) & ((2u << part) - 1u)) - 1;
+  const size_t index = size_t(variant) * partsPerVariant() + k;
+  if (entries_.size() <= index) setVariantCount(variant + 1);
+  entries_[index] = entry;
+}
+
+std::vector<uint8_t> ImcWriter::bytes() const {
+  TableBytes out;
+  out.u16(firstWord_);
+  out.u16(partMask_);
+  for (const ImcEntry& e : entries_) out.put(e);
+  return out.bytes;
+}
+
+}  // namespace qorin::tools
