@@ -1,0 +1,166 @@
+#include "resource/CQorinMaterial.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/Trace.h"
+#include "resource/ResourceDevice.h"
+#include "resource/ShaderStores.h"
+#include "resource/StainingTemplate.h"
+
+namespace qorin {
+
+using namespace gfx;
+
+namespace {
+// Keys every material sets after its own, in this order.
+constexpr uint32_t kFixedKeys[][2] = {
+    {0x8955127D, 0xB1AD809A}, {0xA5A1910D, 0x9C14C8E9}, {0x67F75CDF, 0x447C6F75},
+    {0x594F3698, 0x602CCFBB}, {0x8B036665, 0x0802566A},
+};
+constexpr uint32_t kSkinKey[2] = {0xF52CCF05, 0xA7D2FF60};
+constexpr uint32_t kPhaseLimit = 17;
+}  // namespace
+
+CQorinMaterial::~CQorinMaterial() { CQorinMaterial::release(); }
+
+void CQorinMaterial::release() {
+  for (auto& t : textures_)
+    if (t) {
+      t->release();
+      t.reset();
+    }
+  if (stainTexture_) {
+    stainTexture_->Release();
+    stainTexture_ = nullptr;
+  }
+  layout_ = mtrl::Layout{};
+  CQorinBuffer::release();
+}
+
+void CQorinMaterial::parse() {
+  layout_ = mtrl::parseLayout(bytes());
+  if (layout_.declaredSamplerCount > layout_.samplerCount)
+    debugTrace("FAILED sampler range over: %d/%d fname:%hs\r\n", layout_.declaredSamplerCount, layout_.samplerCount,
+               name().c_str());
+}
+
+bool CQorinMaterial::stainedRows(int stain, uint16_t rows[16][16]) const {
+  if (!hasData() || !layout_.hasRowTable) return false;
+  std::memcpy(rows, bytes().data() + layout_.rowTableAt, mtrl::kRowTableBytes);
+  if (stain > 0 && stain <= kMaxStain && layout_.hasStainWords) {
+    uint16_t words[16];
+    std::memcpy(words, bytes().data() + layout_.rowTableAt + mtrl::kRowTableBytes, sizeof(words));
+    applyStain(rows, words, stain, stainingTemplate());
+  }
+  return true;
+}
+
+void CQorinMaterial::prepare(int stain) {
+  if (!hasData()) return;
+  const ByteView file = bytes();
+  bool indexSeen = false;
+  for (uint32_t i = 0; i < layout_.samplerCount; ++i) {
+    const size_t at = layout_.samplersAt + size_t(i) * mtrl::kSamplerSize;
+    const uint32_t id = file.u32(at), flags = file.u32(at + 4), textureIndex = file.u32(at + 8);
+    if (textureIndex >= layout_.textureCount) {
+      debugTrace("FAILED textno range over id:%08X flgs:%08X: texno:%d/%d fname:%hs\r\n", id, flags, textureIndex,
+                 layout_.textureCount, name().c_str());
+      continue;
+    }
+    if (!textures_[i]) {
+      textures_[i] = std::make_unique<CQorinTxture>();
+      const uint32_t offset =
+          textureIndex < layout_.textureOffsetsPresent
+              ? file.u32(layout_.textureOffsetsAt + size_t(textureIndex) * 4) & ~mtrl::kTexturePathFlag
+              : layout_.stringSize;
+      textures_[i]->load(std::string(layout_.string(file, offset)));
+    }
+    BaseTexture* texture = textures_[i]->getTexture();
+    setShaderTexture(nullptr, id, texture);
+    // A normal map also stands in for the index map until the material names one.
+    if (id == kSamplerNormalId && !indexSeen) setShaderTexture(nullptr, kSamplerIndexId, texture);
+    if (id == kSamplerIndexId) indexSeen = true;
+  }
+
+  Device* device = resourceDevice();
+  if (!stainTexture_ && layout_.hasRowTable && device) {
+    Texture* made = nullptr;
+    HRESULT hr = device->CreateTexture(4, 16, 1, D3DUSAGE_DYNAMIC, D3DFMT_A16B16G16R16F, D3DPOOL_DEFAULT, &made, nullptr);
+    if (FAILED(hr)) debugTrace("FAILED CreateTexture (staintex)hr:%08X\r\n", hr);
+    if (made) {
+      uint16_t rows[16][16];
+      stainedRows(stain, rows);
+      D3DLOCKED_RECT locked;
+      hr = made->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD);
+      if (FAILED(hr) || !locked.pBits) {
+        debugTrace("FAILED LockRect (staintex)hr:%08X\r\n", hr);
+        made->Release();
+      } else {
+        uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
+        for (int r = 0; r < 16; ++r, dst += locked.Pitch) std::memcpy(dst, rows[r], sizeof(rows[r]));
+        made->UnlockRect(0);
+        stainTexture_ = made;
+      }
+    }
+  }
+  if (stainTexture_) setShaderTexture("g_SamplerTable", kSamplerTableId, stainTexture_);
+}
+
+void CQorinMaterial::bind(uint32_t phase) {
+  if (!hasData() || phase >= kPhaseLimit) return;
+  const ByteView file = bytes();
+  const std::string_view packName = layout_.string(file, layout_.shaderPackNameOffset);
+  if (!shaderPack_) shaderPack_ = getShaderPack(std::string(packName).c_str());
+  CQorinShaderPack& pack = *shaderPack_;
+
+  pack.resetSwitch();
+  for (uint32_t i = 0; i < layout_.keyCount; ++i) {
+    const size_t at = layout_.keysAt + size_t(i) * mtrl::kKeySize;
+    pack.setSwitch(file.u32(at), file.u32(at + 4));
+  }
+  for (const auto& key : kFixedKeys) pack.setSwitch(key[0], key[1]);
+  if (packName == "skin.shpk") pack.setSwitch(kSkinKey[0], kSkinKey[1]);
+
+  const uint32_t node = pack.findSwitch();
+  uint32_t vs = 0, ps = 0;
+  pack.getShaderPair(node, phase, vs, ps);
+  debugTrace("ShaderWitch: %hs [%d] VS:%d PS:%d\r\n", pack.packName().c_str(), node, vs, ps);
+
+  const ByteView values = file.sub(layout_.shaderValuesAt, layout_.shaderValueSize);
+  for (uint32_t i = 0; i < layout_.constantCount; ++i) {
+    const size_t at = layout_.constantsAt + size_t(i) * mtrl::kConstantSize;
+    const uint32_t id = file.u32(at), offset = file.u16(at + 4), size = file.u16(at + 6);
+    // Values are read only from the material's own shader values.
+    if (offset >= values.size()) continue;
+    const uint32_t n = std::min<uint32_t>(size, static_cast<uint32_t>(values.size() - offset));
+    pack.setMaterialValue(id, values.data() + offset, n);
+  }
+  uint32_t blockSize = 0;
+  if (pack.getMaterialParameters(blockSize) && layout_.shaderValueSize != 0)
+    setShaderConstant("g_MarerialParameter", kMaterialParameterId, pack.materialParameterFloats(), blockSize / 16);
+
+  pack.selectVertexShader(static_cast<int32_t>(vs));
+  pack.selectPixelShader(static_cast<int32_t>(ps));
+  pack.uploadVertexConstants(-1);
+  pack.uploadPixelConstants(-1);
+}
+
+void CQorinMaterial::unbindShaders() {
+  Device* device = resourceDevice();
+  if (!device) return;
+  device->SetPixelShader(nullptr);
+  device->SetVertexShader(nullptr);
+  for (uint32_t stage = 0; stage < 16; ++stage) device->SetTexture(stage, nullptr);
+}
+
+void CQorinMaterial::unbindSamplers() {
+  if (!hasData()) return;
+  const ByteView file = bytes();
+  for (uint32_t i = 0; i < layout_.samplerCount; ++i)
+    setShaderTexture(nullptr, file.u32(layout_.samplersAt + size_t(i) * mtrl::kSamplerSize), nullptr);
+  setShaderTexture("g_SamplerIndex", kSamplerIndexId, nullptr);
+  setShaderTexture("g_SamplerTable", kSamplerTableId, nullptr);
+}
+
+}  // namespace qorin

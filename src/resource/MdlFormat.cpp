@@ -1,0 +1,87 @@
+#include "resource/MdlFormat.h"
+
+#include <string_view>
+
+namespace qorin::mdl {
+
+bool parseLayout(ByteView file, Layout& l) {
+  l = Layout{};
+  if (file.size() < kFileHeaderSize) return false;
+  l.file = file;
+  // A block reaching past the file keeps the part that exists.
+  auto blockOf = [&](uint32_t offsetAt, uint32_t sizeAt) {
+    const uint32_t offset = file.u32(offsetAt), size = file.u32(sizeAt);
+    ByteView rest = file.from(offset);
+    if (rest.size() < size) l.damaged = true;
+    return rest.sub(0, rest.size() < size ? rest.size() : size);
+  };
+  l.decls = blockOf(kDeclOffsetAt, kDeclSizeAt);
+  l.modelData = blockOf(kModelDataOffsetAt, kModelDataSizeAt);
+  for (uint32_t i = 0; i < 3; ++i) {
+    l.vertexData[i] = blockOf(kVertexOffsetAt + 4 * i, kVertexSizeAt + 4 * i);
+    l.indexData[i] = blockOf(kIndexOffsetAt + 4 * i, kIndexSizeAt + 4 * i);
+  }
+
+  const ByteView md = l.modelData;
+  const size_t base = md.data() ? md.data() - file.data() : 0;
+  size_t at = 0;
+  bool cut = false;
+  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) -> uint32_t {
+    tableAt = base + at;
+    if (cut) return 0;
+    const uint64_t room = (md.size() - at) / recordSize;
+    if (count > room) {
+      cut = true;
+      l.damaged = true;
+      return static_cast<uint32_t>(room);
+    }
+    at += count * recordSize;
+    return static_cast<uint32_t>(count);
+  };
+  auto skip = [&](uint64_t size) {
+    if (cut) return;
+    if (size > md.size() - at) {
+      cut = true;
+      l.damaged = true;
+      return;
+    }
+    at += size;
+  };
+
+  skip(4);
+  const uint32_t stringSize = md.u32(at);
+  skip(4);
+  if (!cut) {
+    l.strings = md.sub(at, stringSize < md.size() - at ? stringSize : md.size() - at);
+    skip(stringSize);
+  }
+  size_t unused = 0;
+  const bool headerOk = table(1, kModelHeaderSize, l.headerAt) == 1;
+  auto count = [&](uint32_t field) -> uint32_t { return headerOk ? file.u16(l.headerAt + field) : 0; };
+  table(count(kSkipped3CountAt), kSkipped3Size, unused);
+  l.lodCount = table(kLodCount, kLodSize, l.lodsAt);
+  l.meshCount = table(count(kMeshCountAt), kMeshSize, l.meshesAt);
+  table(count(kSkipped6CountAt), kSkipped6Size, unused);
+  l.attributeCount = table(count(kAttributeCountAt), 4, l.attributesAt);
+  l.submeshCount = table(count(kSubmeshCountAt), kSubmeshSize, l.submeshesAt);
+  table(count(kSkipped9CountAt), kSkipped9Size, unused);
+  l.materialCount = table(count(kMaterialCountAt), 4, l.materialsAt);
+  l.boneCount = table(count(kBoneCountAt), 4, l.bonesAt);
+  l.boneTableCount = table(count(kBoneTableCountAt), kBoneTableSize, l.boneTablesAt);
+  l.shapeCount = table(count(kShapeCountAt), kShapeSize, l.shapesAt);
+  l.shapeMeshCount = table(count(kShapeMeshCountAt), kShapeMeshSize, l.shapeMeshesAt);
+  l.shapeValueCount = table(count(kShapeValueCountAt), kShapeValueSize, l.shapeValuesAt);
+  const uint32_t spare = cut ? 0 : md.u32(at);
+  skip(4);
+  skip(spare);
+  // A negative padding count would step back into the table before it; none is
+  // taken as no padding.
+  const int8_t padding = cut ? 0 : static_cast<int8_t>(md.u8(at));
+  skip(1);
+  skip(padding > 0 ? padding : 0);
+  l.boxesAt = base + at;
+  l.boxCount = cut ? 0 : static_cast<uint32_t>((md.size() - at) / kBoundingBoxSize);
+  return true;
+}
+
+}  // namespace qorin::mdl

@@ -1,0 +1,74 @@
+#include "resource/MtrlFormat.h"
+
+#include <algorithm>
+
+namespace qorin::mtrl {
+
+Layout parseLayout(ByteView bytes) {
+  Layout l;
+  if (bytes.size() < kHeaderSize) {
+    l.damaged = true;
+    return l;
+  }
+  l.rowTableSize = bytes.u16(kRowTableSizeAt);
+  l.shaderPackNameOffset = bytes.u16(kShaderPackNameAt);
+  l.textureCount = bytes.u8(kTextureCountAt);
+  const size_t skipped = (size_t(bytes.u8(kSkipped1CountAt)) + bytes.u8(kSkipped2CountAt)) * 4;
+  const size_t stringSize = bytes.u16(kStringSizeAt);
+  const size_t skippedBlock = bytes.u8(kSkippedBlockSizeAt);
+
+  size_t at = kHeaderSize;
+  bool cut = false;
+  // Takes count records of recordSize at the current place; a table that runs
+  // past the bytes keeps what fits and ends the layout.
+  auto table = [&](size_t count, size_t recordSize, size_t& tableAt) -> uint32_t {
+    tableAt = at;
+    if (cut) return 0;
+    const size_t room = (bytes.size() - at) / recordSize;
+    if (count > room) {
+      cut = true;
+      l.damaged = true;
+      return static_cast<uint32_t>(room);
+    }
+    at += count * recordSize;
+    return static_cast<uint32_t>(count);
+  };
+  auto block = [&](size_t size, size_t& blockAt) -> size_t {
+    blockAt = at;
+    if (cut) return 0;
+    if (size > bytes.size() - at) {
+      cut = true;
+      l.damaged = true;
+      return bytes.size() - at;
+    }
+    at += size;
+    return size;
+  };
+
+  l.textureOffsetsPresent = table(l.textureCount, 4, l.textureOffsetsAt);
+  size_t ignored = 0;
+  block(skipped, ignored);
+  l.stringSize = static_cast<uint32_t>(block(stringSize, l.stringsAt));
+  block(skippedBlock, ignored);
+  const size_t rowBytes = block(l.rowTableSize, l.rowTableAt);
+  l.hasRowTable = l.rowTableSize != 0 && rowBytes >= kRowTableBytes;
+  l.hasStainWords = l.hasRowTable && rowBytes >= kRowTableBytes + kStainWordsBytes;
+  size_t headerAt = 0;
+  if (block(kMaterialHeaderSize, headerAt) == kMaterialHeaderSize) {
+    l.shaderValueSize = bytes.u16(headerAt);
+    const uint32_t keys = bytes.u16(headerAt + 2), constants = bytes.u16(headerAt + 4);
+    l.declaredSamplerCount = bytes.u16(headerAt + 6);
+    l.keyCount = table(keys, kKeySize, l.keysAt);
+    l.constantCount = table(constants, kConstantSize, l.constantsAt);
+    l.samplerCount = table(l.declaredSamplerCount, kSamplerSize, l.samplersAt);
+    l.shaderValueSize = static_cast<uint32_t>(block(l.shaderValueSize, l.shaderValuesAt));
+  }
+  // Sampler record i owns texture slot i; there are 16 slots.
+  if (l.samplerCount > kTextureSlots) {
+    l.samplerCount = kTextureSlots;
+    l.damaged = true;
+  }
+  return l;
+}
+
+}  // namespace qorin::mtrl

@@ -1,0 +1,80 @@
+#pragma once
+// The ".shpk" shader package: a 72-byte header, the vertex and pixel shader
+// entries with their constant and sampler records, the material parameters,
+// the package's own resources, four key tables, eight spare bytes and the
+// nodes; then, at offsets the header gives, the string area and the shader
+// blob area. The reader and the writer under tools/ share these numbers.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/ByteView.h"
+
+namespace qorin::shpk {
+
+constexpr uint32_t kHeaderSize = 72;
+constexpr uint32_t kBlobAreaAt = 0x10;
+constexpr uint32_t kStringAreaAt = 0x14;
+constexpr uint32_t kVertexCountAt = 0x18;
+constexpr uint32_t kPixelCountAt = 0x1C;
+constexpr uint32_t kMaterialBlockSizeAt = 0x20;
+constexpr uint32_t kMaterialParamCountAt = 0x24;
+constexpr uint32_t kConstantCountAt = 0x28;
+constexpr uint32_t kSamplerCountAt = 0x2C;
+constexpr uint32_t kKeyCountAt = 0x30;  // four u32 counts
+constexpr uint32_t kNodeCountAt = 0x40;
+
+constexpr uint32_t kEntryHeadSize = 16;
+constexpr uint32_t kResourceSize = 16;
+constexpr uint32_t kMaterialParamSize = 8;
+constexpr uint32_t kKeySize = 8;
+constexpr uint32_t kGapAfterKeys = 8;
+constexpr uint32_t kNodeHeadSize = 8;  // u32 not read, u32 pass count
+constexpr uint32_t kPhaseCount = 16;   // signed pass index per phase
+constexpr uint32_t kPassSize = 12;
+constexpr uint32_t kExtraKeyWords = 2;
+// Vertex shader bytecode sits this far into its blob.
+constexpr uint32_t kVertexBlobPrefix = 4;
+// The two extra key words' values in a fresh key state.
+constexpr uint32_t kExtraKeyDefaults[2] = {0xB18FE63D, 0xF43B2F35};
+
+struct Resource {
+  uint32_t id = 0;
+  uint32_t nameOffset = 0;
+  uint16_t reg = 0;
+  uint16_t count = 0;
+};
+
+// One shader entry as found in the file: offsets are from the file start.
+struct Entry {
+  uint32_t blobOffset = 0;
+  uint32_t blobSize = 0;
+  uint16_t constantCount = 0;
+  uint16_t samplerCount = 0;
+  size_t recordsAt = 0;  // the constants, then the samplers
+};
+
+// Where every table of a package lies. Built once from the bytes; every
+// count is cut to the records that lie wholly inside them, and a table that
+// can't be found because an earlier one runs past the end is empty.
+struct Layout {
+  uint32_t blobArea = 0, stringArea = 0;
+  uint32_t vertexCount = 0, pixelCount = 0;  // entries present
+  uint32_t materialBlockSize = 0;
+  uint32_t materialParamCount = 0;
+  size_t materialParamsAt = 0;
+  uint32_t keyCounts[4] = {0, 0, 0, 0};
+  size_t keyTablesAt[4] = {0, 0, 0, 0};
+  std::vector<Entry> entries;     // vertex entries, then pixel entries
+  std::vector<size_t> nodesAt;    // file offset of every node present
+  bool damaged = false;           // something was cut
+
+  uint32_t keyTotal() const { return keyCounts[0] + keyCounts[1] + keyCounts[2] + keyCounts[3]; }
+  uint32_t keyWords() const { return keyTotal() + kExtraKeyWords; }
+  static Resource resource(ByteView bytes, size_t at) {
+    return Resource{bytes.u32(at), bytes.u32(at + 4), bytes.u16(at + 12), bytes.u16(at + 14)};
+  }
+};
+
+Layout parseLayout(ByteView bytes);
+
+}  // namespace qorin::shpk

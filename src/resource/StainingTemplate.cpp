@@ -1,0 +1,63 @@
+#include "resource/StainingTemplate.h"
+
+#include <cstring>
+#include <memory>
+
+#include "archive/GameArchive.h"
+
+namespace qorin {
+
+const uint8_t* StainingTemplate::entry(int key, int stain) const {
+  if (stain < 0 || stain >= static_cast<int>(stm::kEntries)) return nullptr;
+  ByteView bytes(bytes_.data(), bytes_.size());
+  const uint32_t count = bytes.u16(stm::kCountAt);
+  int templateNumber = -1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = stm::kKeysAt + size_t(i) * stm::kKeySize;
+    if (!bytes.has(at, stm::kKeySize)) break;
+    if (bytes.u16(at) == static_cast<uint16_t>(key)) templateNumber = bytes.u16(at + 2);
+  }
+  if (key < 0 || key > 0xFFFF) return nullptr;
+  if (templateNumber < 0 || static_cast<uint32_t>(templateNumber) >= count) return nullptr;
+  const size_t at = stm::kKeysAt + size_t(count) * stm::kKeySize + size_t(templateNumber) * stm::kTemplateSize +
+                    size_t(stain) * stm::kEntrySize;
+  return bytes.has(at, stm::kEntrySize) ? bytes.data() + at : nullptr;
+}
+
+namespace {
+std::unique_ptr<StainingTemplate>& templateSlot() {
+  static std::unique_ptr<StainingTemplate> slot;
+  return slot;
+}
+}  // namespace
+
+const StainingTemplate& stainingTemplate() {
+  auto& slot = templateSlot();
+  if (!slot) {
+    slot = std::make_unique<StainingTemplate>();
+    std::vector<uint8_t> bytes;
+    if (readFile(stm::kPath, bytes) != kEntryNone) slot->setBytes(std::move(bytes));
+  }
+  return *slot;
+}
+
+void resetStainingTemplate() { templateSlot().reset(); }
+
+void applyStain(uint16_t rows[16][16], const uint16_t stainWords[16], int stain, const StainingTemplate& templ) {
+  for (int r = 0; r < 16; ++r) {
+    const int16_t word = static_cast<int16_t>(stainWords[r]);
+    if ((word & 0x1F) == 0) continue;
+    const uint8_t* e = templ.entry(word >> 5, stain);
+    if (!e) continue;
+    uint16_t half[stm::kEntryHalves];
+    std::memcpy(half, e, sizeof(half));
+    uint16_t* row = rows[r];
+    if (word & 1) std::memcpy(row + 0, half + 0, 3 * 2);
+    if (word & 2) std::memcpy(row + 4, half + 4, 3 * 2);
+    if (word & 4) std::memcpy(row + 8, half + 8, 3 * 2);
+    if (word & 8) row[7] = half[7];
+    if (word & 16) row[3] = half[3];
+  }
+}
+
+}  // namespace qorin
