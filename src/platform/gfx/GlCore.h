@@ -1,0 +1,74 @@
+#pragma once
+// What every object of one device shares: the OpenGL context, the lost flag
+// and the linked programs. Objects hold it by shared_ptr so the context lives
+// until the last texture, buffer or shader made on it is gone.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/shader/ShaderTranslator.h"
+
+struct SDL_Window;
+
+namespace qorin::gfx {
+
+// An OpenGL 4.5 core context, headless (EGL) or on an SDL window.
+class GlContext {
+ public:
+  virtual ~GlContext() = default;
+  virtual bool makeCurrent() = 0;
+  // Windowed contexts show their default framebuffer; headless ones do nothing.
+  virtual void swap() {}
+  virtual SDL_Window* window() const { return nullptr; }
+  // The size of the window's drawable (0 x 0 headless).
+  virtual void drawableSize(int& width, int& height) const {
+    width = 0;
+    height = 0;
+  }
+};
+
+// A program made of one vertex and one pixel shader.
+struct GlProgram {
+  GLuint program = 0;  // 0: linking failed (and is not retried)
+  std::vector<shader::AttributeBinding> attributes;
+};
+
+class DeviceCore {
+ public:
+  explicit DeviceCore(std::unique_ptr<GlContext> context) : context_(std::move(context)) {}
+  ~DeviceCore();
+
+  // Makes this device's context current when another one is.
+  void makeCurrent();
+  GlContext& context() { return *context_; }
+
+  bool lost = false;
+  bool robust = false;
+  bool s3tc = false;  // the driver takes DXT blocks as they are
+  uint64_t nextSerial = 1;
+
+  // Programs by (vertex shader serial, pixel shader serial).
+  std::map<std::pair<uint64_t, uint64_t>, GlProgram> programs;
+  void forgetShader(uint64_t serial);
+
+ private:
+  std::unique_ptr<GlContext> context_;
+};
+
+using CorePtr = std::shared_ptr<DeviceCore>;
+
+// Makes a context: window null gives a headless EGL context. software false
+// accepts only a hardware driver, true only a software rasteriser (with the
+// hardware one as a last resort if no software one can be found). Null and
+// the reason in error on failure.
+std::unique_ptr<GlContext> createGlContext(SDL_Window* window, bool software, std::string& error);
+
+// True for the renderers that draw on the CPU.
+bool isSoftwareRenderer(const std::string& renderer);
+
+}  // namespace qorin::gfx

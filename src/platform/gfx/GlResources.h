@@ -1,0 +1,201 @@
+#pragma once
+// The device's objects on OpenGL: textures, surfaces, buffers, vertex
+// declarations and shaders. Each keeps the device's core (its context) alive.
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/GlCore.h"
+#include "platform/gfx/TextureFormats.h"
+
+namespace qorin::gfx {
+
+// What binding a texture to a unit needs.
+class GlTextureObject {
+ public:
+  virtual ~GlTextureObject() = default;
+  virtual GLuint glName() const = 0;
+};
+
+class GlSurface : public Surface {
+ public:
+  enum class Kind { Renderbuffer, TextureLevel };
+
+  // A renderbuffer of its own (back buffer, depth surface).
+  GlSurface(CorePtr core, GLuint renderbuffer, const D3DSURFACE_DESC& desc);
+  // A level of a texture, which it keeps alive.
+  GlSurface(CorePtr core, Unknown* owner, GLuint texture, uint32_t level, const D3DSURFACE_DESC& desc);
+
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+
+  Kind kind() const { return kind_; }
+  GLuint name() const { return name_; }
+  uint32_t level() const { return level_; }
+  const D3DSURFACE_DESC& desc() const { return desc_; }
+  bool isDepth() const { return desc_.Format == D3DFMT_D16; }
+
+ protected:
+  ~GlSurface() override;
+
+ private:
+  CorePtr core_;
+  Kind kind_;
+  GLuint name_;
+  uint32_t level_ = 0;
+  Unknown* owner_ = nullptr;
+  D3DSURFACE_DESC desc_;
+};
+
+class GlTexture : public Texture, public GlTextureObject {
+ public:
+  // Null (and the failure in hr) when the texture cannot be made.
+  static GlTexture* create(CorePtr core, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                           D3DFORMAT format, D3DPOOL pool, HRESULT& hr);
+
+  D3DRESOURCETYPE GetType() const override { return D3DRTYPE_TEXTURE; }
+  uint32_t GetLevelCount() const override { return levels_; }
+  HRESULT GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) override;
+  HRESULT GetSurfaceLevel(uint32_t level, Surface** surface) override;
+  HRESULT LockRect(uint32_t level, D3DLOCKED_RECT* locked, const void* rect, uint32_t flags) override;
+  HRESULT UnlockRect(uint32_t level) override;
+  GLuint glName() const override { return name_; }
+
+ protected:
+  ~GlTexture() override;
+
+ private:
+  GlTexture() = default;
+  D3DSURFACE_DESC levelDesc(uint32_t level) const;
+
+  CorePtr core_;
+  GLuint name_ = 0;
+  const FormatInfo* info_ = nullptr;
+  bool decodeOnUpload_ = false;  // DXT kept as RGBA8 (no S3TC for this texture)
+  uint32_t width_ = 0, height_ = 0, levels_ = 0, usage_ = 0;
+  D3DPOOL pool_ = D3DPOOL_DEFAULT;
+  std::vector<std::vector<uint8_t>> staging_;  // per level, while locked
+  std::vector<bool> locked_;
+};
+
+class GlVolumeTexture : public VolumeTexture, public GlTextureObject {
+ public:
+  static GlVolumeTexture* create(CorePtr core, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                 uint32_t usage, D3DFORMAT format, D3DPOOL pool, HRESULT& hr);
+
+  D3DRESOURCETYPE GetType() const override { return D3DRTYPE_VOLUMETEXTURE; }
+  uint32_t GetLevelCount() const override { return levels_; }
+  HRESULT GetLevelDesc(uint32_t level, D3DVOLUME_DESC* desc) override;
+  HRESULT LockBox(uint32_t level, D3DLOCKED_BOX* locked, const void* box, uint32_t flags) override;
+  HRESULT UnlockBox(uint32_t level) override;
+  GLuint glName() const override { return name_; }
+
+ protected:
+  ~GlVolumeTexture() override;
+
+ private:
+  GlVolumeTexture() = default;
+
+  CorePtr core_;
+  GLuint name_ = 0;
+  const FormatInfo* info_ = nullptr;
+  uint32_t width_ = 0, height_ = 0, depth_ = 0, levels_ = 0, usage_ = 0;
+  D3DPOOL pool_ = D3DPOOL_DEFAULT;
+  std::vector<std::vector<uint8_t>> staging_;
+  std::vector<bool> locked_;
+};
+
+// The storage of a vertex or an index buffer.
+class GlBufferStorage {
+ public:
+  GlBufferStorage(CorePtr core, GLuint name, uint32_t size) : core_(std::move(core)), name_(name), size_(size) {}
+  ~GlBufferStorage();
+  HRESULT lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+  HRESULT unlock();
+  GLuint name() const { return name_; }
+  uint32_t size() const { return size_; }
+
+ private:
+  CorePtr core_;
+  GLuint name_;
+  uint32_t size_;
+  bool locked_ = false;
+  uint32_t lockOffset_ = 0;
+  std::vector<uint8_t> staging_;
+};
+
+class GlVertexBuffer : public VertexBuffer {
+ public:
+  GlVertexBuffer(CorePtr core, GLuint name, uint32_t size) : storage_(std::move(core), name, size) {}
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+    return storage_.lock(offset, size, data, flags);
+  }
+  HRESULT Unlock() override { return storage_.unlock(); }
+  uint32_t GetSize() const override { return storage_.size(); }
+  GLuint name() const { return storage_.name(); }
+
+ private:
+  GlBufferStorage storage_;
+};
+
+class GlIndexBuffer : public IndexBuffer {
+ public:
+  GlIndexBuffer(CorePtr core, GLuint name, uint32_t size, D3DFORMAT format)
+      : storage_(std::move(core), name, size), format_(format) {}
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override {
+    return storage_.lock(offset, size, data, flags);
+  }
+  HRESULT Unlock() override { return storage_.unlock(); }
+  uint32_t GetSize() const override { return storage_.size(); }
+  D3DFORMAT GetFormat() const override { return format_; }
+  GLuint name() const { return storage_.name(); }
+
+ private:
+  GlBufferStorage storage_;
+  D3DFORMAT format_;
+};
+
+class GlVertexDeclaration : public VertexDeclaration {
+ public:
+  explicit GlVertexDeclaration(std::vector<D3DVERTEXELEMENT9> elements) : elements_(std::move(elements)) {}
+  const std::vector<D3DVERTEXELEMENT9>& elements() const override { return elements_; }
+
+ private:
+  std::vector<D3DVERTEXELEMENT9> elements_;
+};
+
+// A translated shader of either stage.
+class GlShaderCode {
+ public:
+  GlShaderCode(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
+      : core_(std::move(core)), code_(std::move(code)), serial_(core_->nextSerial++) {}
+  ~GlShaderCode() { core_->forgetShader(serial_); }
+  const shader::TranslatedShader& code() const { return *code_; }
+  uint64_t serial() const { return serial_; }
+
+ private:
+  CorePtr core_;
+  std::shared_ptr<const shader::TranslatedShader> code_;
+  uint64_t serial_;
+};
+
+class GlVertexShader : public VertexShader {
+ public:
+  GlVertexShader(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
+      : code_(std::move(core), std::move(code)) {}
+  const GlShaderCode& code() const { return code_; }
+
+ private:
+  GlShaderCode code_;
+};
+
+class GlPixelShader : public PixelShader {
+ public:
+  GlPixelShader(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
+      : code_(std::move(core), std::move(code)) {}
+  const GlShaderCode& code() const { return code_; }
+
+ private:
+  GlShaderCode code_;
+};
+
+}  // namespace qorin::gfx
