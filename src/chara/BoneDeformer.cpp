@@ -1,5 +1,6 @@
 // The bone deformer: the per-race bone matrices that bend a model made for one
 // race to the body of another, along the tree of race deformers.
+#include <algorithm>
 #include <cstring>
 
 #include "chara/RaceTableFiles.h"
@@ -33,8 +34,12 @@ struct PbdView {
   size_t nodeCount = 0;  // tree nodes that lie inside the file
 
   explicit PbdView(ByteView bytes) : file(bytes) {
-    deformerCount = file.u32(0);
-    const uint64_t at = 4 + uint64_t(kHeaderSize) * deformerCount;
+    const uint32_t declared = file.u32(0);
+    // Headers past the file's end do not exist; the nodes still start after
+    // the declared headers.
+    deformerCount = static_cast<uint32_t>(
+        std::min<uint64_t>(declared, file.size() >= 4 ? (file.size() - 4) / kHeaderSize : 0));
+    const uint64_t at = 4 + uint64_t(kHeaderSize) * declared;
     if (at <= file.size()) {
       nodesAt = static_cast<size_t>(at);
       nodeCount = (file.size() - nodesAt) / kNodeSize;

@@ -1,0 +1,43 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "archive/GameArchive.h"
+#include "chara/PapLoadTable.h"
+#include "chara/RaceTables.h"
+#include "chara/VariantFiles.h"
+#include "platform/core/FileSystem.h"
+#include "tools/archive/ArchiveWriter.h"
+
+namespace qorin::test {
+
+// A test with fresh archive and character caches and a temporary game folder.
+class CharaTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetAll(); }
+  void TearDown() override { resetAll(); }
+  static void resetAll() {
+    resetGameArchive();
+    resetFileSystem();
+    resetVariantFileCaches();
+    resetRaceTables();
+    resetPapLoadTable();
+  }
+  // Writes the game folder and points the archive at it.
+  void use(const tools::ArchiveWriter& writer) {
+    ASSERT_TRUE(writer.write(dir.folder()));
+    setArchiveGameFolder(dir.folder());
+  }
+  // An empty game folder (every file missing).
+  void useEmpty() {
+    tools::ArchiveWriter writer;
+    writer.addStandard("chara/placeholder.txt", std::string("x"));
+    use(writer);
+  }
+  TempDir dir;
+};
+
+}  // namespace qorin::test
