@@ -60,6 +60,9 @@ bool GlTestContext::init() {
   if (!makeContext()) return false;
   if (epoxy_gl_version() < 45) return false;
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  // With the upper-left origin OpenGL judges facing as the picture shows it:
+  // Direct3D's front faces, clockwise on screen, are clockwise here too.
+  glFrontFace(GL_CW);
   glGenBuffers(7, buffers_);
   return true;
 }
