@@ -372,11 +372,10 @@ bool readFileCached(const char* path, ByteView& bytes) {
   ArchiveKey key;
   resolvePath(path, key);
   GameArchive& archive = gameArchive();
-  for (const auto& file : archive.cachedFiles) {
-    if (file->category == key.category && file->folderHash == key.folderHash && file->fileHash == key.fileHash) {
-      bytes = ByteView(file->bytes.data(), file->bytes.size());
-      return true;
-    }
+  const CachedFileKey cacheKey{key.category, key.folderHash, key.fileHash};
+  if (auto found = archive.cachedByKey.find(cacheKey); found != archive.cachedByKey.end()) {
+    bytes = ByteView(found->second->bytes.data(), found->second->bytes.size());
+    return true;
   }
   auto file = std::make_unique<CachedFile>();
   uint32_t size = 0xFFFFFFFFu;
@@ -385,6 +384,7 @@ bool readFileCached(const char* path, ByteView& bytes) {
   file->folderHash = key.folderHash;
   file->fileHash = key.fileHash;
   bytes = ByteView(file->bytes.data(), file->bytes.size());
+  archive.cachedByKey.emplace(cacheKey, file.get());
   archive.cachedFiles.push_back(std::move(file));
   return true;
 }

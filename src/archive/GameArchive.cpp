@@ -9,7 +9,11 @@ GameArchive& gameArchive() {
   return archive;
 }
 
-void resetGameArchive() { gameArchive() = GameArchive{}; }
+void resetGameArchive() {
+  static uint64_t resets = 0;
+  gameArchive() = GameArchive{};
+  gameArchive().generation = ++resets;
+}
 
 const std::string& gameFolder() { return gameArchive().gameFolder; }
 void setArchiveGameFolder(const std::string& folder) { gameArchive().gameFolder = folder; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/ArchiveKey.h"
@@ -41,10 +42,29 @@ struct CachedFile {
   std::vector<uint8_t> bytes;
 };
 
+// The cached files by their key, so a sheet read cell by cell finds its page
+// in constant time however many files the cache holds.
+struct CachedFileKey {
+  uint32_t category = 0;
+  uint32_t folderHash = 0;
+  uint32_t fileHash = 0;
+  bool operator==(const CachedFileKey&) const = default;
+};
+struct CachedFileKeyHash {
+  size_t operator()(const CachedFileKey& k) const {
+    uint64_t h = (uint64_t{k.folderHash} << 32 | k.fileHash) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29) ^ k.category);
+  }
+};
+
 struct GameArchive {
   std::string gameFolder;  // ends in '/' once set up
   std::vector<IndexSlot> indexSlots;  // at most kMaxIndexSlots, in order of first use
   std::vector<std::unique_ptr<CachedFile>> cachedFiles;
+  std::unordered_map<CachedFileKey, const CachedFile*, CachedFileKeyHash> cachedByKey;
+  // Changes at every reset: whoever keeps something derived from cached bytes
+  // (keyed by their address) knows it is stale when this differs.
+  uint64_t generation = 0;
 };
 
 constexpr size_t kMaxIndexSlots = 64;

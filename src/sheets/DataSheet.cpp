@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/GameArchive.h"
+#include "sheets/CachedRowLookup.h"
 #include "sheets/PageRowIndex.h"
 #include "sheets/SheetLanguage.h"
 
@@ -57,7 +58,7 @@ bool readSheetHeader(const char* sheet, SheetHeader& header) {
 bool findSheetRow(const char* sheet, uint32_t rowId, SheetRow& row) {
   if (!readSheetHeader(sheet, row.header)) return false;
   if (!readPage(sheet, row.header, pageFirstRowFor(row.header, rowId), row.page)) return false;
-  return findRowOffset(row.page, rowId, row.offset);
+  return findCachedRowOffset(row.page, rowId, row.offset);
 }
 
 bool getSheetRowRange(const char* sheet, uint32_t& firstRow, uint32_t& endRow) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "sheets/DataSheet.h"
+#include "sheets/CachedRowLookup.h"
 #include "sheets/SheetLanguage.h"
 #include "sheets/TextMarkup.h"
 #include "sheets/Utf8Text.h"
@@ -20,6 +21,9 @@ bool getSheetText(const char* sheet, uint32_t rowId, uint32_t column, std::strin
   return true;
 }
 
-void resetSheets() { resetSheetLanguage(); }
+void resetSheets() {
+  resetSheetLanguage();
+  resetCachedRowLookup();
+}
 
 }  // namespace qorin
