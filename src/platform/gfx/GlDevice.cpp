@@ -724,11 +724,13 @@ void GlDevice::applyRenderState(D3DRENDERSTATETYPE state) {
                     value == D3DFILL_POINT ? GL_POINT : value == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
       break;
     case D3DRS_CULLMODE:
-      // Window rows grow downwards here as in Direct3D, so a triangle that is
-      // clockwise on screen counts as counter-clockwise (front) for OpenGL.
+      // The upper-left origin negates OpenGL's facing area, so winding is
+      // judged as the picture shows it: Direct3D's front faces, clockwise on
+      // screen, are clockwise for OpenGL too. Setting the front face here as
+      // well keeps gl_FrontFacing (vFace) right whatever the cull mode.
+      glFrontFace(GL_CW);
       if (value == D3DCULL_CW || value == D3DCULL_CCW) {
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
         glCullFace(value == D3DCULL_CW ? GL_FRONT : GL_BACK);
       } else {
         glDisable(GL_CULL_FACE);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "TestSupport.h"
 #include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::gfx::test {
