@@ -214,14 +214,8 @@ void ArchiveWriter::addRaw(const std::string& path, const std::vector<uint8_t>& 
   add(path, headerAndData);
 }
 
-bool ArchiveWriter::write(const std::string& folder) const {
-  namespace fs = std::filesystem;
-  fs::path root(folder);
-  fs::path dir = root / "game" / "vorbix" / "qorin";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return false;
-
+std::map<std::string, std::vector<uint8_t>> ArchiveWriter::files() const {
+  std::map<std::string, std::vector<uint8_t>> out;
   struct Located {
     ArchiveKey key;
     uint32_t location;
@@ -293,14 +287,28 @@ bool ArchiveWriter::write(const std::string& folder) const {
       }
     }
     std::snprintf(name, sizeof name, "%02x%04x.win32.index%s", cat, 0, opts.indexVariant == 2 ? "2" : "");
-    if (!writeFile(dir / name, index)) return false;
+    out[std::string("game/vorbix/qorin/") + name] = std::move(index);
   }
   for (auto& [key, bytes] : dats) {
     std::snprintf(name, sizeof name, "%02x%04x.win32.dat%d", key.first, 0, key.second);
-    if (!writeFile(dir / name, bytes)) return false;
+    out[std::string("game/vorbix/qorin/") + name] = std::move(bytes);
   }
-  std::vector<uint8_t> ver(version.begin(), version.end());
-  return writeFile(root / "game" / "qoringame.ver", ver);
+  out["game/qoringame.ver"].assign(version.begin(), version.end());
+  return out;
+}
+
+bool ArchiveWriter::write(const std::string& folder) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(fs::path(folder) / "game" / "vorbix" / "qorin", ec);
+  if (ec) return false;
+  for (const auto& [relative, bytes] : files())
+    if (!writeFile(fs::path(folder) / relative, bytes)) return false;
+  return true;
+}
+
+void ArchiveWriter::writeTo(MemoryFileSystem& fs, const std::string& folder) const {
+  for (auto& [relative, bytes] : files()) fs.put(folder + relative, bytes);
 }
 
 }  // namespace qorin::tools

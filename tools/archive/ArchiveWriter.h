@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FileSystem.h"
+
 namespace qorin::tools {
 
 enum class BlockMode { Deflate, Store };
@@ -48,6 +50,10 @@ class ArchiveWriter {
 
   // Writes game/vorbix/qorin/* and game/qoringame.ver under folder (created as needed).
   bool write(const std::string& folder) const;
+  // The same files into a file system held in memory (folder ends in '/').
+  void writeTo(MemoryFileSystem& fs, const std::string& folder) const;
+  // Every file write makes, by its path under the game folder.
+  std::map<std::string, std::vector<uint8_t>> files() const;
 
   // The model file the viewer rebuilds from these chunks.
   static std::vector<uint8_t> rebuiltModel(const ModelChunks& chunks);
