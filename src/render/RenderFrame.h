@@ -11,6 +11,10 @@ namespace qorin {
 // Nothing at all happens while the draw gate is closed or without a device.
 void renderFrame();
 
+// Destroys the character and whatever the frame keeps on the device; the
+// shell calls it after the message loop, before it releases the device.
+void releaseFrameState();
+
 // The view window's client size (GetClientRect), which the projection's aspect
 // ratio follows. The shell installs a source that reports the view's current
 // size; without one the view counts as the back buffer's 1024 x 1024.

@@ -1,0 +1,57 @@
+#pragma once
+// The objects every frame makes and drops: the two tile textures, the face
+// decal, and the 512 x 512 normal texture with its depth surface. With reuse
+// on (the default) a frame still reads the texture files, but keeps the
+// texture it made last frame when the bytes are the same, and keeps the
+// normal texture and depth surface (always the same size and format) instead
+// of making them again. With reuse off every frame makes them all afresh.
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Device.h"
+#include "resource/CQorinTxture.h"
+
+namespace qorin {
+
+void setFrameResourceReuse(bool reuse);
+bool frameResourceReuse();
+
+// One per-frame texture read from a game file.
+class FrameTexture {
+ public:
+  // Reads the file; a file that can't be read leaves the texture empty.
+  void load(const std::string& path);
+  // The texture (null when empty or it can't be made).
+  gfx::BaseTexture* getTexture();
+  // The end of the frame: drops the texture unless it is kept for reuse.
+  void endFrame();
+  // Drops the texture whatever the reuse.
+  void release();
+  // Whether this frame loaded it (the decal is loaded for a human only).
+  bool loaded() const { return loaded_; }
+
+ private:
+  std::unique_ptr<CQorinTxture> texture_;
+  bool loaded_ = false;
+};
+
+struct FrameResources {
+  FrameTexture tileDiffuse;
+  FrameTexture tileNormal;
+  FrameTexture faceDecal;
+  gfx::RefPtr<gfx::Texture> normalTexture;  // kept only with reuse
+  gfx::RefPtr<gfx::Surface> normalDepth;
+  gfx::Device* device = nullptr;  // the device they were made on
+};
+
+FrameResources& frameResources();
+// A new device makes what was kept for the old one useless: drop it.
+void beginFrameResources(gfx::Device* device);
+void endFrameResources();
+void releaseFrameResources();
+
+// The phase-2 targets for this frame, one reference each for the caller
+// (null with the failure traced when they can't be made).
+void acquireNormalTargets(gfx::Texture** texture, gfx::Surface** depth);
+
+}  // namespace qorin
