@@ -976,7 +976,9 @@ HRESULT GlDevice::Present(const void*, const void*, SDL_Window*, const void*) {
     if (windowPresentHook().beforeSwap) windowPresentHook().beforeSwap();
     context.swap();
   } else {
-    glFlush();
+    // Headless: the frame is finished when Present returns, so readers and
+    // timings see all of it.
+    glFinish();
   }
   return D3D_OK;
 }

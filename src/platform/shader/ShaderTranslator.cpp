@@ -65,4 +65,27 @@ bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixe
   return true;
 }
 
+std::string shaderStageSource(const TranslatedShader& shader) {
+  if (!shader.detail) return {};
+  const TranslatedShader::Detail& d = *shader.detail;
+  std::string varyings, copies;
+  for (const VaryingSlot& slot : d.varyings) {
+    std::string name = varyingName(slot.usage, slot.usageIndex);
+    if (shader.stage == ShaderStage::Vertex) {
+      if (varyings.find(" " + name + ";") != std::string::npos) continue;
+      varyings += "out vec4 " + name + ";\n";
+      copies += "  " + name + " = " + slot.value + ";\n";
+      continue;
+    }
+    if (varyings.find(" " + name + ";") == std::string::npos)
+      varyings += std::string(slot.centroid ? "centroid in vec4 " : "in vec4 ") + name + ";\n";
+    std::string letters = maskLetters(slot.mask);
+    if (slot.mask == 0xF) copies += "  " + slot.target + " = " + name + ";\n";
+    else copies += "  " + slot.target + "." + letters + " = " + name + "." + letters + ";\n";
+  }
+  std::string source = "#version 450 core\n" + d.declarations + varyings + d.body + "void main() {\n" + d.prologue;
+  if (shader.stage == ShaderStage::Vertex) return source + "  qmain();\n" + d.epilogue + copies + "}\n";
+  return source + copies + "  qmain();\n" + d.epilogue + "}\n";
+}
+
 }  // namespace qorin::shader

@@ -91,4 +91,9 @@ struct LinkedShaderPair {
 bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixel, LinkedShaderPair& out,
                     std::string& error);
 
+// The GLSL of one shader on its own, for reading: what linkShaderPair gives
+// for its stage, with every varying the shader writes (vertex) or reads
+// (pixel) declared, whatever the other stage does with it.
+std::string shaderStageSource(const TranslatedShader& shader);
+
 }  // namespace qorin::shader

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/shader/ShaderDisassembler.h"
 #include "TestSupport.h"
 #include "tools/shader/ShaderAssembler.h"
 
@@ -43,14 +44,23 @@ class GfxTest : public ::testing::Test {
 
   Device* device() { return device_; }
 
-  RefPtr<VertexShader> vertexShader(const std::string& text) {
+  // Shaders from assembly; each also checks that its disassembly assembles
+  // back to the same tokens.
+  static std::vector<uint32_t> assembleChecked(const std::string& text) {
     std::vector<uint32_t> tokens = tools::assembleOrThrow(text);
+    std::string listing, error;
+    EXPECT_TRUE(shader::disassembleTokens(tokens, listing, error)) << error;
+    EXPECT_EQ(tools::assembleOrThrow(listing), tokens) << listing;
+    return tokens;
+  }
+  RefPtr<VertexShader> vertexShader(const std::string& text) {
+    std::vector<uint32_t> tokens = assembleChecked(text);
     RefPtr<VertexShader> shader;
     EXPECT_EQ(device_->CreateVertexShader(tokens, shader.put()), D3D_OK) << text;
     return shader;
   }
   RefPtr<PixelShader> pixelShader(const std::string& text) {
-    std::vector<uint32_t> tokens = tools::assembleOrThrow(text);
+    std::vector<uint32_t> tokens = assembleChecked(text);
     RefPtr<PixelShader> shader;
     EXPECT_EQ(device_->CreatePixelShader(tokens, shader.put()), D3D_OK) << text;
     return shader;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GlTestContext.h"
+#include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/ShaderTranslator.h"
 #include "tools/shader/ShaderAssembler.h"
 
@@ -30,10 +31,38 @@ struct DrawResult {
   std::vector<Float4> pixels;
 };
 
+// Every shader a test draws also checks that its disassembly assembles back
+// to the same tokens.
+inline void expectRoundTrip(const std::vector<uint32_t>& tokens, const std::string& text) {
+  std::string listing, error;
+  ASSERT_TRUE(shader::disassembleTokens(tokens, listing, error)) << error << "\n" << text;
+  std::vector<uint32_t> again;
+  ASSERT_TRUE(tools::assembleShader(listing, again, error)) << error << "\n" << listing;
+  EXPECT_EQ(again, tokens) << listing;
+}
+
+// The GLSL one shader shows on its own (`qorinview shpk --glsl`) compiles.
+inline void expectStageSourceCompiles(const shader::TranslatedShader& shader) {
+  const std::string source = shader::shaderStageSource(shader);
+  GLuint object = glCreateShader(shader.stage == shader::ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+  const char* text = source.c_str();
+  glShaderSource(object, 1, &text, nullptr);
+  glCompileShader(object);
+  GLint ok = 0;
+  glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
+  char log[2048] = {};
+  if (!ok) glGetShaderInfoLog(object, sizeof log, nullptr, log);
+  glDeleteShader(object);
+  EXPECT_TRUE(ok) << log << "\n" << source;
+}
+
 inline std::shared_ptr<const shader::TranslatedShader> translateText(const std::string& text, std::string& error) {
   std::vector<uint32_t> tokens;
   if (!tools::assembleShader(text, tokens, error)) return nullptr;
-  return shader::translateShader(tokens, error);
+  expectRoundTrip(tokens, text);
+  auto translated = shader::translateShader(tokens, error);
+  if (translated && GlTestContext::get()) expectStageSourceCompiles(*translated);
+  return translated;
 }
 
 inline DrawResult drawPair(const std::string& vsText, const std::string& psText, const QuadDraw& setup) {
