@@ -1,0 +1,9 @@
+#include "ui/DemihumanBox.h"
+
+#include "ui/CharacterChoice.h"
+
+namespace qorin::ui {
+
+DemihumanBox::DemihumanBox() : InspectionDialog("demihumanBox", "DemiHuman", demihumanInspection(demihumanBlock()), false) {}
+
+}  // namespace qorin::ui

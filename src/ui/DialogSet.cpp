@@ -1,0 +1,133 @@
+#include "ui/DialogSet.h"
+
+#include <imgui.h>
+
+#include <memory>
+
+#include "ui/CharacterBox.h"
+#include "ui/DemihumanBox.h"
+#include "ui/EquipBox.h"
+#include "ui/HumanBox.h"
+#include "ui/ItemCatalogue.h"
+#include "ui/MonsterBox.h"
+#include "ui/ParameterBox.h"
+#include "ui/PcBox.h"
+#include "ui/PcWeaponBox.h"
+#include "ui/WeaponBox.h"
+
+namespace qorin::ui {
+namespace {
+
+std::array<std::unique_ptr<ModelessDialog>, kDialogCount>& dialogs() {
+  static std::array<std::unique_ptr<ModelessDialog>, kDialogCount> all;
+  return all;
+}
+
+bool& created() {
+  static bool made = false;
+  return made;
+}
+
+}  // namespace
+
+void createDialogs() {
+  if (created()) return;
+  auto& all = dialogs();
+  // Made in this order: later dialogs may look up earlier ones when they start.
+  all[static_cast<int>(DialogId::CharacterBox)] = std::make_unique<CharacterBox>();
+  all[static_cast<int>(DialogId::HumanBox)] = std::make_unique<HumanBox>();
+  all[static_cast<int>(DialogId::DemihumanBox)] = std::make_unique<DemihumanBox>();
+  all[static_cast<int>(DialogId::WeaponBox)] = std::make_unique<WeaponBox>();
+  all[static_cast<int>(DialogId::MonsterBox)] = std::make_unique<MonsterBox>();
+  all[static_cast<int>(DialogId::ParameterBox)] = std::make_unique<ParameterBox>();
+  all[static_cast<int>(DialogId::PcWeaponBox)] = std::make_unique<PcWeaponBox>();
+  all[static_cast<int>(DialogId::PcBox)] = std::make_unique<PcBox>();
+  all[static_cast<int>(DialogId::EquipBox)] = std::make_unique<EquipBox>();
+  created() = true;
+}
+
+bool dialogsCreated() { return created(); }
+
+ModelessDialog* dialogAt(int index) {
+  if (index < 0 || index >= kDialogCount) return nullptr;
+  return dialogs()[index].get();
+}
+
+ModelessDialog* dialog(DialogId id) { return dialogAt(static_cast<int>(id)); }
+
+void showDialog(DialogId id) {
+  if (ModelessDialog* d = dialog(id)) d->show();
+}
+
+void hideDialog(DialogId id) {
+  if (ModelessDialog* d = dialog(id)) d->hide();
+}
+
+void hideAllDialogs() {
+  for (auto& d : dialogs())
+    if (d) d->hide();
+}
+
+void sendDialogCommand(DialogId id, int command) {
+  if (ModelessDialog* d = dialog(id)) d->onCommand(command);
+}
+
+bool kindDialog(int kind, DialogId& id) {
+  switch (kind) {
+    case 1: id = DialogId::HumanBox; return true;
+    case 2: id = DialogId::DemihumanBox; return true;
+    case 3: id = DialogId::MonsterBox; return true;
+    case 4: id = DialogId::WeaponBox; return true;
+    default: return false;
+  }
+}
+
+void notifyCharacterChosen(int kind) {
+  DialogId id;
+  if (kindDialog(kind, id)) sendDialogCommand(id, kRefreshCommand);
+  for (DialogId k : {DialogId::HumanBox, DialogId::DemihumanBox, DialogId::MonsterBox, DialogId::WeaponBox}) hideDialog(k);
+}
+
+void drawInspectionMenuItems() {
+  static constexpr DialogId kInspection[] = {DialogId::ParameterBox, DialogId::HumanBox, DialogId::DemihumanBox,
+                                             DialogId::MonsterBox, DialogId::WeaponBox};
+  for (DialogId id : kInspection) {
+    ModelessDialog* d = dialog(id);
+    if (!d) continue;
+    bool shown = d->visible();
+    std::string label = d->title() + " (" + d->name() + ")";
+    if (ImGui::MenuItem(label.c_str(), nullptr, shown)) {
+      if (shown)
+        d->hide();
+      else
+        d->show();
+    }
+  }
+}
+
+int offerDialogEvent(const DialogEvent& event) {
+  auto& all = dialogs();
+  // A dialog that a button went down on keeps the mouse (as while it is being
+  // dragged), even when the cursor passes over another one.
+  if (event.isMouse()) {
+    for (int i = 0; i < kDialogCount; ++i)
+      if (all[i] && all[i]->holdsMouse() && all[i]->takesEvent(event)) return i;
+  }
+  for (int i = 0; i < kDialogCount; ++i)
+    if (all[i] && all[i]->takesEvent(event)) return i;
+  return -1;
+}
+
+void drawDialogs() {
+  auto& all = dialogs();
+  for (int i = 0; i < kDialogCount; ++i)
+    if (all[i]) all[i]->draw(i);
+}
+
+void resetDialogs() {
+  for (auto& d : dialogs()) d.reset();
+  created() = false;
+  resetItemCatalogue();
+}
+
+}  // namespace qorin::ui

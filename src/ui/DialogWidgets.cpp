@@ -1,0 +1,79 @@
+#include "ui/DialogWidgets.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace qorin::ui {
+namespace {
+
+constexpr float kPopupListRows = 16.0f;
+
+}  // namespace
+
+int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width) {
+  ImGui::PushID(id);
+  int chosen = -1;
+  const ChoiceItem* current = list.selection();
+  if (label && *label) {
+    ImGui::TextUnformatted(label);
+  }
+  ImGui::SetNextItemWidth(width);
+  ImGui::BeginDisabled(!list.enabled());
+  if (ImGui::BeginCombo("##combo", current ? current->text.c_str() : "", ImGuiComboFlags_HeightLargest)) {
+    char filter[128];
+    std::snprintf(filter, sizeof filter, "%s", list.filter().c_str());
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::InputTextWithHint("##filter", "filter", filter, sizeof filter)) list.setFilter(filter);
+    const std::vector<int>& shown = list.shown();
+    float rowHeight = ImGui::GetTextLineHeightWithSpacing();
+    float height = rowHeight * (shown.size() < kPopupListRows ? static_cast<float>(shown.size()) + 0.5f : kPopupListRows);
+    ImGui::BeginChild("##items", ImVec2(ImGui::GetContentRegionAvail().x, height < rowHeight ? rowHeight : height));
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(shown.size()), rowHeight);
+    while (clipper.Step()) {
+      for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+        int index = shown[row];
+        ImGui::PushID(index);
+        if (ImGui::Selectable(list.item(index).text.c_str(), index == list.selected())) chosen = index;
+        ImGui::PopID();
+      }
+    }
+    ImGui::EndChild();
+    if (chosen >= 0) ImGui::CloseCurrentPopup();
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+  ImGui::PopID();
+  return chosen;
+}
+
+bool drawEditBox(const char* label, int id, const DialogControls& controls, std::string& typed, float width,
+                 bool readOnly) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s", controls.text(id).c_str());
+  ImGui::PushID(id);
+  ImGui::BeginDisabled(!controls.enabled(id));
+  ImGui::SetNextItemWidth(width);
+  ImGuiInputTextFlags flags = readOnly ? ImGuiInputTextFlags_ReadOnly : 0;
+  bool changed = ImGui::InputText(label, buffer, sizeof buffer, flags);
+  ImGui::EndDisabled();
+  ImGui::PopID();
+  if (changed) typed = buffer;
+  return changed;
+}
+
+bool drawCheckBox(const char* label, int id, const DialogControls& controls, bool& checked) {
+  bool value = controls.checked(id);
+  ImGui::PushID(id);
+  ImGui::BeginDisabled(!controls.enabled(id));
+  bool clicked = ImGui::Checkbox(label, &value);
+  ImGui::EndDisabled();
+  ImGui::PopID();
+  if (clicked) checked = value;
+  return clicked;
+}
+
+}  // namespace qorin::ui

@@ -1,0 +1,66 @@
+#pragma once
+// A modeless dialog: made hidden at start-up, shown and hidden by the toolbar,
+// never closed by the user. It takes the events meant for it (the mouse over
+// it, or held since a button went down on it; keys while it has the focus)
+// before the windows see them.
+#include <string>
+
+#include "ui/DialogEvent.h"
+
+namespace qorin::ui {
+
+struct DialogRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+class ModelessDialog {
+ public:
+  // name: the dialog's own name (its id); title: the caption the user sees.
+  ModelessDialog(std::string name, std::string title);
+  virtual ~ModelessDialog() = default;
+  ModelessDialog(const ModelessDialog&) = delete;
+  ModelessDialog& operator=(const ModelessDialog&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& title() const { return title_; }
+
+  bool visible() const { return visible_; }
+  // Shows the dialog; onShow runs when it was hidden.
+  void show();
+  void hide();
+
+  // A command sent to the dialog (its buttons, or another dialog asking it to
+  // refresh). Nothing by default.
+  virtual void onCommand(int command) {}
+  // The dialog became visible (it brings its controls up to date).
+  virtual void onShow() {}
+
+  // Whether the dialog takes this event; it then holds the mouse from a
+  // button press on it until the last button is released.
+  bool takesEvent(const DialogEvent& event);
+
+  // Where the dialog was last drawn and whether it had the keyboard focus.
+  void setPlacement(const DialogRect& rect, bool focused);
+  const DialogRect& rect() const { return rect_; }
+  bool focused() const { return focused_; }
+  bool holdsMouse() const { return holdsMouse_; }
+
+  // Draws the dialog's window when visible; where it first appears is given
+  // by its place in the set.
+  void draw(int placeIndex);
+
+ protected:
+  // The dialog's controls, drawn inside its window.
+  virtual void drawContents() {}
+
+ private:
+  std::string name_;
+  std::string title_;
+  bool visible_ = false;
+  bool focused_ = false;
+  bool holdsMouse_ = false;
+  DialogRect rect_;
+};
+
+}  // namespace qorin::ui
