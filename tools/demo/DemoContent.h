@@ -1,0 +1,32 @@
+#pragma once
+// The demo game's content, part by part, and the characters it holds.
+#include <string>
+#include <vector>
+
+#include "tools/demo/DemoArchive.h"
+
+namespace qorin::demo {
+
+void addHumans(DemoArchive& archive);
+void addCreatures(DemoArchive& archive);
+void addRaceTables(DemoArchive& archive);
+void addAnimations(DemoArchive& archive);
+void addSheets(DemoArchive& archive);
+
+// "BattleNpcName.txt": battle character rows to name rows.
+std::string battleNpcNames();
+
+// The demo's characters as `describe` and `render` take them.
+struct DemoCharacter {
+  std::string name;
+  std::string kind;  // "human", "demihuman", "monster", "weapon"
+  std::string argument;  // the value after --<kind>
+};
+std::vector<DemoCharacter> demoCharacters();
+
+// The whole game: every part above in a fixed order.
+void buildDemoGame(DemoArchive& archive);
+// Writes the game folder: archive, version file and the names file.
+bool writeDemoGame(const std::string& folder, std::string& error);
+
+}  // namespace qorin::demo

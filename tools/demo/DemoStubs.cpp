@@ -1,0 +1,7 @@
+#include "tools/demo/DemoContent.h"
+namespace qorin::demo {
+void addCreatures(DemoArchive&) {}
+void addRaceTables(DemoArchive&) {}
+void addAnimations(DemoArchive&) {}
+void addSheets(DemoArchive&) {}
+}
