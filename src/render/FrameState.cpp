@@ -5,7 +5,6 @@ namespace qorin {
 namespace {
 
 struct FrameState {
-  CharacterBlocks blocks;
   std::unique_ptr<CQorinCharactor> character;
   float time = 0.0f;
   std::string animation;
@@ -21,8 +20,6 @@ FrameState& state() {
 
 }  // namespace
 
-CharacterBlocks& characterBlocks() { return state().blocks; }
-
 CQorinCharactor* currentCharacter() { return state().character.get(); }
 
 std::unique_ptr<CQorinCharactor>& currentCharacterSlot() { return state().character; }
@@ -34,7 +31,6 @@ std::string& requestedAnimation() { return state().animation; }
 void resetFrameState() {
   FrameState& s = state();
   s.character.reset();
-  s.blocks = CharacterBlocks{};
   s.time = 0.0f;
   s.animation.clear();
 }

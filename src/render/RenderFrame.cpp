@@ -1,0 +1,227 @@
+// The frame: character, animation, camera, scene constants, the three render
+// phases and Present, in the order the viewer has always drawn them.
+#include "render/RenderFrame.h"
+
+#include <chrono>
+
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/ViewState.h"
+#include "platform/core/Trace.h"
+#include "platform/math/D3DXMath.h"
+#include "render/AnimationKeys.h"
+#include "render/FrameCharacter.h"
+#include "render/FrameProjection.h"
+#include "render/FrameResources.h"
+#include "render/FrameState.h"
+#include "render/FrameTimings.h"
+#include "render/RenderDevice.h"
+#include "render/SceneConstants.h"
+#include "resource/ResourceDevice.h"
+#include "resource/ShaderStores.h"
+#include "ui/CharacterChoice.h"
+
+namespace qorin {
+
+using namespace gfx;
+
+namespace {
+
+constexpr const char* kTileDiffusePath = "chara/common/texture/-tile_d.tex";
+constexpr const char* kTileNormalPath = "chara/common/texture/-tile_n.tex";
+constexpr uint32_t kSamplerTileDiffuseId = 0x29156A85;
+constexpr uint32_t kSamplerTileNormalId = 0x92F03E53;
+constexpr uint32_t kSamplerDecalId = 0x0237CB94;
+constexpr uint32_t kSamplerGBufferId = 0xEBBB29BD;
+constexpr D3DCOLOR kNormalClearColour = 0x00000000;
+constexpr D3DCOLOR kBackgroundColour = 0xFFC0ECE0;
+constexpr float kFrameStep = 1.0f / 60.0f;
+
+ViewClientSizeSource& clientSizeSource() {
+  static ViewClientSizeSource source;
+  return source;
+}
+
+FrameTimings& timings() {
+  static FrameTimings t;
+  return t;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int64_t elapsedNs(Clock::time_point& mark) {
+  const Clock::time_point now = Clock::now();
+  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
+  mark = now;
+  return ns;
+}
+
+void viewClientSize(int& width, int& height) {
+  width = static_cast<int>(presentParameters().BackBufferWidth);
+  height = static_cast<int>(presentParameters().BackBufferHeight);
+  if (clientSizeSource()) clientSizeSource()(width, height);
+}
+
+// Makes, keeps or replaces the character of the wanted kind.
+CQorinCharactor* frameCharacter() {
+  std::unique_ptr<CQorinCharactor>& slot = currentCharacterSlot();
+  const int wanted = ui::characterKind();
+  if (slot && slot->kind() != wanted) slot.reset();
+  if (!slot) slot = makeCharacter(wanted);
+  return slot.get();
+}
+
+void setTransforms(Device& device) {
+  Matrix world;
+  device.SetTransform(D3DTS_WORLD, &world);
+  const Matrix view = app::viewMatrix();
+  device.SetTransform(D3DTS_VIEW, &view);
+  int width = 0, height = 0;
+  viewClientSize(width, height);
+  const Matrix projection = frameProjection(viewAspect(width, height), app::orbitCamera().distance);
+  device.SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+void setRenderStates(Device& device) {
+  device.SetRenderState(D3DRS_LIGHTING, 0);
+  device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+  device.SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device.SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+}
+
+// Phase 2 into level 0 of the normal texture; returns that level (one
+// reference) so the restore step can release it.
+Surface* drawNormalPhase(Device& device, CQorinCharactor& character, Texture* normalTexture) {
+  if (!normalTexture) return nullptr;
+  Surface* level = nullptr;
+  HRESULT hr = normalTexture->GetSurfaceLevel(0, &level);
+  if (FAILED(hr)) debugTrace("FAILED pNormalTexture->GetSurfaceLevel hr:%08X\r\n", hr);
+  hr = device.SetRenderTarget(0, level);
+  if (FAILED(hr)) debugTrace("FAILED pNormalTexture SetRenderTarget hr:%08X\r\n", hr);
+  hr = device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kNormalClearColour, 1.0f, 0);
+  if (FAILED(hr)) debugTrace("FAILED NormalTexture Clear hr:%08X\r\n", hr);
+  device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  hr = device.BeginScene();
+  if (FAILED(hr)) debugTrace("FAILED pNormalTexture BeginScene hr:%08X\r\n", hr);
+  debugTrace("=============draw phase 2\r\n");
+  character.drawModels(2);
+  device.EndScene();
+  return level;
+}
+
+// Phases 6 and 10 into the back buffer, the normal texture bound as the
+// G-buffer.
+void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* normalTexture) {
+  HRESULT hr = device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f, 0);
+  if (FAILED(hr)) debugTrace("FAILED Clear hr:%08X\r\n", hr);
+  hr = device.BeginScene();
+  if (FAILED(hr)) debugTrace("FAILED BeginScene hr:%08X\r\n", hr);
+  device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+  debugTrace("=============draw phase 6\r\n");
+  setShaderTexture("g_SamplerGBuffer", kSamplerGBufferId, normalTexture);
+  character.drawModels(6);
+
+  debugTrace("=============draw phase 10\r\n");
+  device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  setShaderTexture("g_SamplerGBuffer", kSamplerGBufferId, normalTexture);
+  character.drawModels(10);
+  setShaderTexture("g_SamplerGBuffer", kSamplerGBufferId, nullptr);
+  device.EndScene();
+}
+
+// Steps 9 to 19: everything from the transforms to Present.
+void drawAndPresent(Device& device, CQorinCharactor& character, FrameResources& resources,
+                    Clock::time_point& mark) {
+  setTransforms(device);
+  setShaderTexture("g_SamplerTileDiffuse", kSamplerTileDiffuseId, resources.tileDiffuse.getTexture());
+  setShaderTexture("g_SamplerTileNormal", kSamplerTileNormalId, resources.tileNormal.getTexture());
+  setShaderTexture("g_SamplerDecal", kSamplerDecalId, resources.faceDecal.getTexture());
+  updateSceneConstants();
+  setRenderStates(device);
+
+  RefPtr<Surface> backBuffer;
+  HRESULT hr = device.GetRenderTarget(0, backBuffer.put());
+  if (FAILED(hr)) {
+    debugTrace("FAILED GetRenderTarget hr:%08X\r\n", hr);
+    timings().drawNs = elapsedNs(mark);
+    return;
+  }
+  RefPtr<Surface> deviceDepth;
+  hr = device.GetDepthStencilSurface(deviceDepth.put());
+  if (FAILED(hr)) debugTrace("FAILED GetDepthStencilSurface hr:%08X\r\n", hr);
+
+  Texture* rawTexture = nullptr;
+  Surface* rawDepth = nullptr;
+  acquireNormalTargets(&rawTexture, &rawDepth);
+  RefPtr<Texture> normalTexture(rawTexture);
+  RefPtr<Surface> normalDepth(rawDepth);
+  hr = device.SetDepthStencilSurface(normalDepth.get());
+  if (FAILED(hr)) debugTrace("FAILED SetDepthStencilSurface hr:%08X\r\n", hr);
+
+  RefPtr<Surface> normalLevel(drawNormalPhase(device, character, normalTexture.get()));
+
+  // Back to the back buffer and the device's own depth.
+  device.SetRenderTarget(0, backBuffer.get());
+  backBuffer.reset();
+  if (deviceDepth) {
+    device.SetDepthStencilSurface(deviceDepth.get());
+    deviceDepth.reset();
+  }
+  normalLevel.reset();
+  normalDepth.reset();
+
+  drawBackBufferPhases(device, character, normalTexture.get());
+  normalTexture.reset();
+  timings().drawNs = elapsedNs(mark);
+
+  debugTrace("=============Present \r\n");
+  presentFrame();
+  timings().presentNs = elapsedNs(mark);
+}
+
+}  // namespace
+
+void setViewClientSizeSource(ViewClientSizeSource source) { clientSizeSource() = std::move(source); }
+
+void resetViewClientSizeSource() { clientSizeSource() = nullptr; }
+
+const FrameTimings& lastFrameTimings() { return timings(); }
+
+void renderFrame() {
+  Device* device = renderDevice();
+  if (app::viewState() != app::kViewStateShowing || !device) return;
+  // The resources make their objects on the viewer's device.
+  if (resourceDevice() != device) setResourceDevice(device);
+  timings() = FrameTimings{};
+  Clock::time_point mark = Clock::now();
+
+  beginFrameResources(device);
+  FrameResources& resources = frameResources();
+  resources.tileDiffuse.load(kTileDiffusePath);
+  resources.tileNormal.load(kTileNormalPath);
+
+  BoundingBox box;
+  if (CQorinCharactor* character = frameCharacter()) {
+    passParameters(*character, resources.faceDecal);
+    character->computeBounds(box);
+    app::orbitCamera().targetHeight = (box.minimum.y + box.maximum.y) * 0.5f;
+    timings().prepareNs = elapsedNs(mark);
+
+    chooseFrameAnimation([character](const char* name) { return character->selectAnimation(name); },
+                         requestedAnimation().c_str());
+    animationTime() = character->update(animationTime()) + kFrameStep;
+    timings().poseNs = elapsedNs(mark);
+
+    drawAndPresent(*device, *character, resources, mark);
+  }
+  endFrameResources();
+}
+
+void releaseFrameState() {
+  currentCharacterSlot().reset();
+  releaseFrameResources();
+}
+
+}  // namespace qorin

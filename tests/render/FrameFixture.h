@@ -1,0 +1,110 @@
+#pragma once
+// A frame test: every process-wide piece the frame touches starts fresh, the
+// game folder lives in memory, and the viewer's device is made headless.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/ViewState.h"
+#include "archive/GameArchive.h"
+#include "chara/PapLoadTable.h"
+#include "chara/RaceTables.h"
+#include "chara/VariantFiles.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/KeyState.h"
+#include "platform/core/MessageBox.h"
+#include "render/FrameResources.h"
+#include "render/FrameState.h"
+#include "render/RenderDevice.h"
+#include "render/RenderFrame.h"
+#include "render/SceneConstants.h"
+#include "resource/CQorinShaderPack.h"
+#include "resource/ResourceDevice.h"
+#include "resource/ShaderStores.h"
+#include "resource/StainingTemplate.h"
+#include "tools/archive/ArchiveWriter.h"
+#include "ui/CharacterChoice.h"
+
+namespace qorin::test {
+
+inline void resetFrameWorld() {
+  releaseFrameState();
+  resetFrameState();
+  setFrameResourceReuse(true);
+  resetRenderDevice();
+  setResourceDevice(nullptr);
+  resetShaderStores();
+  resetShaderPackCache();
+  resetStainingTemplate();
+  resetGameArchive();
+  resetFileSystem();
+  resetVariantFileCaches();
+  resetRaceTables();
+  resetPapLoadTable();
+  resetSceneConstants();
+  app::resetViewState();
+  app::resetOrbitCamera();
+  ui::resetCharacterChoice();
+  resetKeySource();
+  resetViewClientSizeSource();
+  resetMessageBoxPresenter();
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kGameFolder = "/game/";
+
+  void SetUp() override {
+    resetFrameWorld();
+    files = std::make_shared<MemoryFileSystem>();
+    setFileSystem(files);
+    setMessageBoxPresenter(
+        [this](const std::string& text, const std::string& caption, unsigned) { boxes.push_back(caption + ":" + text); });
+  }
+  void TearDown() override { resetFrameWorld(); }
+
+  void useFolder(const tools::ArchiveWriter& writer) {
+    writer.writeTo(*files, kGameFolder);
+    resetGameArchive();
+    setArchiveGameFolder(kGameFolder);
+  }
+  // The viewer's device, headless; false (and the test skipped) without one.
+  bool makeDevice() {
+    if (createDevice(nullptr) == 1) return true;
+    return false;
+  }
+  void show(int kind) {
+    ui::characterKind() = kind;
+    app::viewState() = app::kViewStateShowing;
+  }
+  gfx::PixelImage backBuffer() {
+    gfx::PixelImage image;
+    gfx::RefPtr<gfx::Surface> surface;
+    gfx::Device* device = renderDevice();
+    if (device && gfx::SUCCEEDED(device->GetBackBuffer(0, 0, 0, surface.put())))
+      device->ReadSurfacePixels(surface.get(), image);
+    return image;
+  }
+
+  std::shared_ptr<MemoryFileSystem> files;
+  std::vector<std::string> boxes;
+};
+
+#define QORIN_REQUIRE_FRAME_DEVICE() \
+  if (!makeDevice()) GTEST_SKIP() << "no headless device: " << deviceFailureReason()
+
+// Colour channels within one 8-bit step or so of the expected value.
+inline ::testing::AssertionResult nearColour(const Vector4& got, const Vector4& want, float tolerance = 0.01f) {
+  const float g[3] = {got.x, got.y, got.z}, w[3] = {want.x, want.y, want.z};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(g[i] - w[i]) > tolerance)
+      return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
+                                           << ", " << want.y << ", " << want.z << ")";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace qorin::test
