@@ -11,6 +11,7 @@
 #include "chara/VariantFiles.h"
 #include "platform/core/FileSystem.h"
 #include "tools/archive/ArchiveWriter.h"
+#include "tools/chara/SampleGame.h"
 
 namespace qorin::test {
 
@@ -35,6 +36,12 @@ class CharaTest : public ::testing::Test {
   void useEmpty() {
     tools::ArchiveWriter writer;
     writer.addStandard("chara/placeholder.txt", std::string("x"));
+    use(writer);
+  }
+  // The sample game with one character of each kind.
+  void useSample() {
+    tools::ArchiveWriter writer;
+    tools::addSampleGame(writer);
     use(writer);
   }
   TempDir dir;
