@@ -65,9 +65,9 @@ void KindInspection::refresh() {
 }
 
 void KindInspection::editChanged(int id, const std::string& text) {
-  controls_.userText(id, text);
   auto it = std::find_if(fields_.begin(), fields_.end(), [id](const InspectField& f) { return f.id == id; });
   if (it == fields_.end() || !it->set) return;
+  controls_.userText(id, text);
   uint32_t value = 0;
   if (!parseUnsigned(text, value)) return;
   it->set(std::min(value, it->maximum));
