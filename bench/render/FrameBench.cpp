@@ -1,0 +1,94 @@
+// Frames of the viewer on a headless device: a human of the demo game wearing
+// all ten pieces with hair, face and tail (thirteen models, skeletons and an
+// animation), the frame's CPU time split into its parts, with the per-frame
+// textures and the normal target made every frame and reused when unchanged.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/ViewState.h"
+#include "archive/GameArchive.h"
+#include "platform/core/FileSystem.h"
+#include "render/FrameResources.h"
+#include "render/FrameState.h"
+#include "render/FrameTimings.h"
+#include "render/RenderDevice.h"
+#include "render/RenderFrame.h"
+#include "tools/demo/DemoCast.h"
+#include "tools/demo/DemoContent.h"
+#include "ui/CharacterChoice.h"
+
+namespace qorin {
+namespace {
+
+// Race 701 (a tail) in Aldric's outfit with every accessory.
+HumanParams thirteenModelHuman() {
+  const demo::HumanLook race = demo::mira(), outfit = demo::aldric();
+  HumanParams block;
+  for (int i = 0; i < kCustomizeCount; ++i) block.customize[i] = race.customize[i];
+  for (int slot = 0; slot < kHumanVariantSlots; ++slot)
+    block.equipment[slot] = {outfit.equipment[slot].set, outfit.equipment[slot].variant, outfit.equipment[slot].stain};
+  return block;
+}
+
+// The demo game in memory and the viewer's device, made once.
+bool prepareViewer(std::string& error) {
+  static bool ready = false;
+  if (ready) return true;
+  auto files = std::make_shared<MemoryFileSystem>();
+  demo::DemoArchive archive;
+  demo::buildDemoGame(archive);
+  archive.writer.writeTo(*files, "/game/");
+  setFileSystem(files);
+  setArchiveGameFolder("/game/");
+  if (createDevice(nullptr) != 1) {
+    error = "no headless device: " + deviceFailureReason();
+    return false;
+  }
+  ui::characterKind() = kKindHuman;
+  ui::humanBlock() = thirteenModelHuman();
+  app::viewState() = app::kViewStateShowing;
+  app::orbitCamera().distance = 3.0f;
+  ready = true;
+  return true;
+}
+
+int loadedModels() {
+  int n = 0;
+  if (CQorinCharactor* c = currentCharacter())
+    for (int slot = 0; slot < kModelSlotCount; ++slot) n += c->model(slot).hasData();
+  return n;
+}
+
+void BM_HumanFrame(benchmark::State& state) {
+  std::string error;
+  if (!prepareViewer(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  setFrameResourceReuse(state.range(0) != 0);
+  renderFrame();  // builds the character once
+  FrameTimings total;
+  for (auto _ : state) {
+    renderFrame();
+    const FrameTimings& t = lastFrameTimings();
+    total.prepareNs += t.prepareNs;
+    total.poseNs += t.poseNs;
+    total.drawNs += t.drawNs;
+    total.presentNs += t.presentNs;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["prepare_ms"] = total.prepareNs / frames / 1e6;
+  state.counters["pose_ms"] = total.poseNs / frames / 1e6;
+  state.counters["draw_ms"] = total.drawNs / frames / 1e6;
+  state.counters["present_ms"] = total.presentNs / frames / 1e6;
+  state.counters["models"] = loadedModels();
+  state.SetLabel(state.range(0) ? "reuse unchanged textures and target" : "make them every frame");
+}
+BENCHMARK(BM_HumanFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qorin
