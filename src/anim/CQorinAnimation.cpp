@@ -100,6 +100,8 @@ float CQorinAnimation::wrapTime(int32_t index, float time) const {
   const float d = a->duration;
   if (d < 0.001f) return 0.0f;
   if (!(time > d)) return time;
+  // No number of durations brings an endless clock back.
+  if (std::isinf(time)) return 0.0f;
   // Durations are subtracted one at a time, as long as that stays quick; a
   // clock very many durations ahead is first brought near in one step.
   if (time / d > 65536.0f) {

@@ -6,6 +6,8 @@
 #include "AnimTestSupport.h"
 #include "anim/HavokObjects.h"
 #include "anim/SplineFormats.h"
+#include "anim/CQorinAnimation.h"
+#include "tools/anim/AnimationFileWriter.h"
 #include "tools/anim/SplineAnimationEncoder.h"
 
 namespace qorin::test {
@@ -261,6 +263,96 @@ TEST(SplineDecoderBounds, DamagedDataLeavesTheOutputAlone) {
   EXPECT_FALSE(inflated.sampleTracks(2 * kFrame, tracks, 3, b));
   EXPECT_TRUE(sameBits(a[0], b[0]) && sameBits(a[1], b[1]));
   EXPECT_TRUE(sameBits(b[2], kSentinel));
+}
+
+// A spline with clamped end knots sampled at a block's last knot ends on its
+// last control point instead of collapsing to zero; one frame earlier the
+// ordinary evaluation is untouched.
+TEST(SplineEndKnot, LastFrameOfAFullLastBlockGivesTheLastControlPoint) {
+  constexpr float kExactFrame = 1.0f / 32.0f;  // every time below is exact in floats
+  for (int degree = 1; degree <= 3; ++degree) {
+    tools::SplineAnimationSpec spec;
+    spec.frameDuration = kExactFrame;
+    spec.maxFramesPerBlock = kFramesPerBlock + 1;
+    for (int block = 0; block < 2; ++block) {
+      tools::TrackBlock t;
+      std::vector<Vector4> tp, rp, sp;
+      for (int i = 0; i < degree + 3; ++i) {
+        tp.push_back(wave(degree + block, i));
+        rp.push_back(turning(degree + 3 * block, i));
+        sp.push_back({1.0f + 0.1f * i, 2.0f - 0.2f * i, 0.5f + 0.05f * i * i, 0});
+      }
+      for (auto& m : t.translation.modes) m = Component::Spline;
+      t.translation.curve = tools::clampedCurve(tp, degree, kFramesPerBlock);
+      t.rotation.mode = Component::Spline;
+      t.rotation.format = kRawFloat128;
+      t.rotation.curve = tools::clampedCurve(rp, degree, kFramesPerBlock);
+      for (auto& m : t.scale.modes) m = Component::Spline;
+      t.scale.curve = tools::clampedCurve(sp, degree, kFramesPerBlock);
+      spec.blocks.push_back({t});
+    }
+    hkaSplineCompressedAnimation anim;
+    tools::encodeSplineAnimation(spec, anim);
+    ASSERT_EQ(anim.frameCount, 2 * kFramesPerBlock + 1);
+    const tools::TrackBlock& last = spec.blocks[1][0];
+    const BoneTransform lastPoint{quantizedPoints(last.translation).back(), last.rotation.curve.controlPoints.back(),
+                                  quantizedPoints(last.scale).back()};
+    const std::string what = "degree " + std::to_string(degree);
+
+    uint16_t track = 0;
+    BoneTransform atEnd = kSentinel;
+    ASSERT_TRUE(anim.sampleTracks(anim.duration, &track, 1, &atEnd));
+    EXPECT_TRUE(sameBits(atEnd, BoneTransform{{lastPoint.translation.x, lastPoint.translation.y,
+                                               lastPoint.translation.z, 0},
+                                              lastPoint.rotation,
+                                              {lastPoint.scale.x, lastPoint.scale.y, lastPoint.scale.z, 0}}))
+        << what;
+
+    // One frame earlier: the ordinary evaluation.
+    BoneTransform before = kSentinel;
+    ASSERT_TRUE(anim.sampleTracks(anim.duration - kExactFrame, &track, 1, &before));
+    const int k = kFramesPerBlock - 1;
+    expectVec4Near(before.translation, referenceSpline(degree, last.translation.curve.knots,
+                                                       quantizedPoints(last.translation), k), 1e-5f, what);
+    expectVec4Near(before.rotation,
+                   referenceSpline(degree, last.rotation.curve.knots, last.rotation.curve.controlPoints, k), 1e-5f, what);
+    expectVec4Near(before.scale, referenceSpline(degree, last.scale.curve.knots, quantizedPoints(last.scale), k), 1e-5f,
+                   what);
+
+    // A clock of exactly two durations wraps to the full duration: the same end.
+    hkaAnimationBinding binding;
+    binding.trackToBone = {0};
+    tools::AnimationFile file;
+    file.entries = {{"end", {0, 0}, &anim, &binding}};
+    CQorinAnimation resource;
+    resource.setData(tools::writeAnimationFile(file));
+    const float wrapped = resource.wrapTime(0, 2 * anim.duration);
+    EXPECT_EQ(wrapped, anim.duration) << what;
+    BoneTransform viaClock = kSentinel;
+    ASSERT_TRUE(resource.sampleBone(0, 0, wrapped, viaClock));
+    EXPECT_TRUE(sameBits(viaClock, atEnd)) << what;
+  }
+}
+
+TEST(SplineEndKnot, KnotsThatDoNotIncreaseEndTheSpanSearch) {
+  // Interior knots above the last one: the bisection can never settle, yet
+  // sampling returns and reads only the section.
+  tools::SplineAnimationSpec spec;
+  spec.maxFramesPerBlock = kFramesPerBlock + 1;
+  tools::TrackBlock t;
+  std::vector<Vector4> points;
+  for (int i = 0; i < 7; ++i) points.push_back(wave(2, i));
+  for (auto& m : t.translation.modes) m = Component::Spline;
+  t.translation.curve = tools::clampedCurve(points, 2, kFramesPerBlock);
+  t.translation.curve.knots = {0, 6, 7, 250, 251, 252, 2, 3, 9, 9};
+  spec.blocks = {{t}};
+  hkaSplineCompressedAnimation anim;
+  tools::encodeSplineAnimation(spec, anim);
+  for (int frame = 0; frame <= kFramesPerBlock; ++frame) {
+    uint16_t track = 0;
+    BoneTransform out = kSentinel;
+    EXPECT_TRUE(anim.sampleTracks(frame * kFrame, &track, 1, &out));
+  }
 }
 
 }  // namespace
