@@ -169,6 +169,7 @@ uint32_t CQorinShaderPack::findSwitchScan() {
 }
 
 uint32_t CQorinShaderPack::findSwitch() {
+  if (!rememberChoices_) return findSwitchScan();
   if (!hasData()) return 0;
   if (keyValues_.empty()) resetSwitch();
   auto it = choices_.find(keyValues_);

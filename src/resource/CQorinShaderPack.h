@@ -43,6 +43,8 @@ class CQorinShaderPack : public CQorinBuffer {
   uint32_t findSwitch();
   // The same choice by a scan of every node, without the memo.
   uint32_t findSwitchScan();
+  // Off: findSwitch scans every time (for measuring what the memo saves).
+  void setRememberChoices(bool on) { rememberChoices_ = on; }
   // The vertex and pixel shader numbers of a node's pass for a phase; the
   // outputs are untouched for a node out of range or without passes.
   void getShaderPair(uint32_t node, uint32_t phase, uint32_t& vertexShader, uint32_t& pixelShader) const;
@@ -103,6 +105,7 @@ class CQorinShaderPack : public CQorinBuffer {
     bool exact = false;
   };
   std::unordered_map<std::vector<uint32_t>, Choice, StateHash> choices_;
+  bool rememberChoices_ = true;
   Choice scan() const;
 };
 
