@@ -1,0 +1,37 @@
+#pragma once
+// The selection dialog's choices on a command line: --enpc ROW, --bnpc ROW,
+// --mount ROW, --minion ROW. Applied with the dialog's own functions, so the
+// kind and the blocks (CharacterChoice) come out as a choice in the dialog
+// leaves them.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+
+namespace qorin::ui {
+
+struct SelectionOptions {
+  uint32_t enpc = 0, bnpc = 0, mount = 0, minion = 0;
+  CLI::Option* enpcOption = nullptr;
+  CLI::Option* bnpcOption = nullptr;
+  CLI::Option* mountOption = nullptr;
+  CLI::Option* minionOption = nullptr;
+
+  // How many of the four were given.
+  int given() const;
+};
+
+// Adds the four options to a command.
+void addSelectionOptions(CLI::App& cli, SelectionOptions& options);
+
+struct SelectionOutcome {
+  int kind = 0;       // what the apply function returned; also the character kind now
+  std::string label;  // the row as the dialog lists it ("" when it would not list it)
+};
+
+// Applies the one option given. False, with a message, when none or more than
+// one was given. A row that chooses nothing is no error: the kind is then 0.
+// The battle character's label uses "BattleNpcName.txt" of the current
+// directory.
+bool applySelectionOptions(const SelectionOptions& options, SelectionOutcome& outcome, std::string& error);
+
+}  // namespace qorin::ui
