@@ -83,6 +83,8 @@ tools::MdlDef birdPiece(const SkeletonDef& s, const std::string& piece) {
     for (const char* side : {"_l", "_r"}) {
       std::string sd = side;
       m.ellipsoid(m.joint("j_asi_a" + sd) + Vec3{0, -0.04f, 0}, {0.06f, 0.08f, 0.07f}, rigid(m.bone("j_asi_a" + sd)), kMain);
+      m.tube(m.joint("j_asi_a" + sd), m.joint("j_asi_b" + sd), 0.035f, 0.025f, m.bone("j_kosi"), m.bone("j_asi_a" + sd),
+             m.bone("j_asi_b" + sd), kTrim, 8);
       m.limb({"j_asi_b" + sd, "j_asi_c" + sd}, {0.025f, 0.02f, 0.018f}, 0.0f, kTrim, 8);
     }
   } else {
@@ -129,8 +131,9 @@ tools::MdlDef swordModel(const SkeletonDef& s) {
   m.part(mat);
   Vec3 base = m.joint("j_buki");
   // The blade bends with its tip bone.
-  m.ellipsoidSplit(base + Vec3{0, 0.22f, 0}, {0.035f, 0.22f, 0.008f}, rigid(tip), rigid(buki), base.y + 0.3f, 0.1f, kMetal, 8, 12);
-  m.box(base + Vec3{0, -0.02f, 0}, {0.1f, 0.014f, 0.02f}, rigid(buki), kTrim);
+  m.ellipsoidSplit(base + Vec3{0, 0.24f, 0}, {0.055f, 0.26f, 0.012f}, rigid(tip), rigid(buki), base.y + 0.3f, 0.1f, kMetal, 10,
+                   12);
+  m.box(base + Vec3{0, -0.02f, 0}, {0.13f, 0.018f, 0.03f}, rigid(buki), kTrim);
   m.tube(base + Vec3{0, -0.03f, 0}, base + Vec3{0, -0.2f, 0}, 0.016f, 0.018f, -1, buki, -1, kMain, 10, 3);
   m.ellipsoid(base + Vec3{0, -0.215f, 0}, {0.025f, 0.025f, 0.025f}, rigid(buki), kTrim, -90, 90, 10, 6);
   m.part(mat, "atr_bv_b");

@@ -257,12 +257,13 @@ tools::MdlDef hairModel(const SkeletonDef& hs, int race, int hair) {
   m.part(mat, "atr_kam");
   m.ellipsoid(c + Vec3{0, 0.01f, -0.006f} * k, kHeadRadii * 1.09f, rigid(kao), kAll, -5, 90, 18, 8);
   m.part(mat);
+  // The lower hair sits back so that the face in front stays clear.
   if (hair == 2) {
-    m.ellipsoid(c + Vec3{0, -0.01f, -0.02f} * k, mulc(kHeadRadii, {1.07f, 1.0f, 1.0f}), rigid(kao), kAll, -55, 10, 18, 6);
+    m.ellipsoid(c + Vec3{0, -0.01f, -0.035f} * k, mulc(kHeadRadii, {1.16f, 1.04f, 1.02f}), rigid(kao), kAll, -55, 20, 18, 6);
     std::string a = format("j_ex_h%04d_ka_a", hair), b = format("j_ex_h%04d_ka_b", hair), cc = format("j_ex_h%04d_ka_c", hair);
     m.limb({a, b, cc}, {0.035f * k, 0.03f * k, 0.02f * k, 0.008f * k}, 0.1f * k, kAll, 8);
   } else {
-    m.ellipsoid(c + Vec3{0, -0.03f, -0.01f} * k, mulc(kHeadRadii, {1.18f, 1.05f, 1.1f}), rigid(kao), kAll, -60, 15, 18, 6);
+    m.ellipsoid(c + Vec3{0, -0.03f, -0.035f} * k, mulc(kHeadRadii, {1.2f, 1.05f, 1.0f}), rigid(kao), kAll, -60, 15, 18, 6);
     m.ellipsoid(c + Vec3{0, 0.075f, 0.085f} * k, Vec3{0.085f, 0.035f, 0.03f} * k, rigid(kao), kAll, -90, 90, 12, 6);
   }
   return m.build();

@@ -101,8 +101,8 @@ void addCharamake(DemoArchive& archive) {
         int g = tools::CmpWriter::group(race, clan + 1, sex);
         for (int i = 0; i < 192; ++i) {
           float t = (i % 64) / 63.0f;
-          float warm = 0.05f * (race - 1);
-          cmp.setGroupColour(g, i, c8(0.98f - 0.55f * t, 0.82f - 0.5f * t - warm, 0.7f - 0.45f * t - warm));
+          float warm = 0.03f * (race - 1);
+          cmp.setGroupColour(g, i, c8(0.98f - 0.5f * t, 0.9f - 0.5f * t - warm, 0.82f - 0.45f * t - warm));
           tools::Rgba hair = i < 32 ? hue(0.07f, 0.65f, 0.12f + 0.8f * i / 31.0f) : hue((i % 32) / 32.0f, 0.6f, 0.75f);
           tools::Rgba shine = hue((i % 32) / 32.0f, 0.3f, 0.95f);
           cmp.setGroupPair(g, i, hair, shine);

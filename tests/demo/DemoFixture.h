@@ -1,0 +1,109 @@
+#pragma once
+// The demo game in memory, and a headless frame that shows its characters:
+// each demo character is chosen into the dialogs' blocks as the selection
+// dialogs would, the frame runs once at a given animation and time, and the
+// back buffer comes back.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/render/FrameFixture.h"
+#include "tools/demo/DemoCast.h"
+#include "tools/demo/DemoContent.h"
+
+namespace qorin::test {
+
+// Every file of the demo folder, built once per test program.
+inline const std::map<std::string, std::vector<uint8_t>>& demoFiles() {
+  static const auto files = [] {
+    demo::DemoArchive archive;
+    demo::buildDemoGame(archive);
+    return archive.writer.files();
+  }();
+  return files;
+}
+
+enum class Demo { Aldric, Mira, Bird, Blob, Sword };
+inline const char* demoName(Demo d) {
+  switch (d) {
+    case Demo::Aldric: return "aldric";
+    case Demo::Mira: return "mira";
+    case Demo::Bird: return "bird";
+    case Demo::Blob: return "blob";
+    case Demo::Sword: return "sword";
+  }
+  return "";
+}
+
+inline void chooseHuman(const demo::HumanLook& look) {
+  HumanParams& block = ui::humanBlock();
+  block = HumanParams{};
+  for (int i = 0; i < kCustomizeCount; ++i) block.customize[i] = look.customize[i];
+  for (int slot = 0; slot < 10; ++slot)
+    block.equipment[slot] = {look.equipment[slot].set, look.equipment[slot].variant, look.equipment[slot].stain};
+}
+
+class DemoFrame : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    for (const auto& [path, bytes] : demoFiles()) files->put(std::string(kGameFolder) + path, bytes);
+    resetGameArchive();
+    setArchiveGameFolder(kGameFolder);
+  }
+
+  // Puts a demo character in the dialogs' blocks; returns its kind.
+  int choose(Demo d, int stain = -1) {
+    switch (d) {
+      case Demo::Aldric:
+      case Demo::Mira: {
+        demo::HumanLook look = d == Demo::Aldric ? demo::aldric() : demo::mira();
+        if (stain >= 0) look.equipment[1].stain = static_cast<uint8_t>(stain);
+        chooseHuman(look);
+        return kKindHuman;
+      }
+      case Demo::Bird: {
+        DemihumanParams& b = ui::demihumanBlock();
+        b = DemihumanParams{};
+        b.demihumanId = demo::kDemihumanId;
+        for (int slot = 0; slot < 5; ++slot)
+          b.equipment[slot] = {demo::kDemihumanSet, 1, static_cast<uint8_t>(slot == 1 && stain >= 0 ? stain : 0)};
+        return kKindDemihuman;
+      }
+      case Demo::Blob: {
+        MonsterParams& m = ui::monsterBlock();
+        m = MonsterParams{};
+        m.modelId = demo::kMonsterId;
+        m.bodyId = demo::kMonsterBody;
+        m.variant = 1;
+        m.stain = static_cast<uint8_t>(stain >= 0 ? stain : 0);
+        return kKindMonster;
+      }
+      case Demo::Sword: {
+        MonsterParams& w = ui::weaponBlock();
+        w = MonsterParams{};
+        w.modelId = demo::kWeaponId;
+        w.bodyId = demo::kWeaponBody;
+        w.variant = 1;
+        w.stain = static_cast<uint8_t>(stain >= 0 ? stain : 0);
+        return kKindWeapon;
+      }
+    }
+    return 0;
+  }
+
+  // One frame of the character at `time` into `animation` ("" for the idle
+  // fallbacks); right Shift held shows the reference pose.
+  gfx::PixelImage render(Demo d, const std::string& animation, float time, int stain = -1, bool referencePose = false) {
+    int kind = choose(d, stain);
+    show(kind);
+    requestedAnimation() = animation;
+    animationTime() = time;
+    setKeySource([referencePose](int key) { return referencePose && key == kVkRightShift; });
+    app::orbitCamera().distance = 2.2f;
+    renderFrame();
+    return backBuffer();
+  }
+};
+
+}  // namespace qorin::test
