@@ -10,6 +10,7 @@
 // MESA_SHADER_CACHE_DISABLE=true to measure a cold OpenGL compile and link.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -222,6 +223,7 @@ void BM_Frame100Meshes(benchmark::State& state) {
   s.device->SetVertexShader(large ? s.vs.get() : s.lightVs.get());
   s.device->SetPixelShader(large ? s.ps.get() : s.lightPs.get());
   s.device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  const DeviceCounters before = s.device->counters();
   for (auto _ : state) {
     s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
     s.device->BeginScene();
@@ -243,6 +245,9 @@ void BM_Frame100Meshes(benchmark::State& state) {
     s.device->EndScene();
     s.device->Present();
   }
+  const DeviceCounters& after = s.device->counters();
+  state.counters["uploads_per_draw"] =
+      double(after.constantUploads - before.constantUploads) / double(std::max<uint64_t>(1, after.draws - before.draws));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = double(kMeshes) * kTriangles;
 }

@@ -478,6 +478,13 @@ struct RendererInfo {
   bool windowed = false;
 };
 
+// What the device has done since it was made, for tests and benchmarks.
+struct DeviceCounters {
+  uint64_t draws = 0;            // draw calls that reached OpenGL
+  uint64_t constantUploads = 0;  // buffer uploads of shader constants
+  uint64_t programsLinked = 0;   // vertex/pixel pairs compiled and linked
+};
+
 class Device : public Unknown {
  public:
   // Resources. Levels 0 makes the full mip chain.
@@ -546,6 +553,7 @@ class Device : public Unknown {
   // texture level, depth surface) for tests, `render` and screenshots.
   virtual HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) = 0;
   virtual const RendererInfo& rendererInfo() const = 0;
+  virtual const DeviceCounters& counters() const = 0;
   // What a driver reset does to the context: every later Present reports
   // D3DERR_DEVICELOST. Used by tests of the lost-device path.
   virtual void simulateDeviceLoss() = 0;

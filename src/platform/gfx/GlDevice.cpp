@@ -168,11 +168,12 @@ void GlDevice::ConstantBlock::write(uint32_t offset, const void* data, uint32_t 
   }
 }
 
-void GlDevice::ConstantBlock::upload() {
-  if (dirtyBegin == dirtyEnd) return;
+bool GlDevice::ConstantBlock::upload() {
+  if (dirtyBegin == dirtyEnd) return false;
   // One call for everything changed since the last draw.
   glNamedBufferSubData(buffer, dirtyBegin, dirtyEnd - dirtyBegin, bytes.data() + dirtyBegin);
   dirtyBegin = dirtyEnd = 0;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -864,6 +865,7 @@ const GlProgram* GlDevice::currentProgram() {
     debugTrace("Shader pair not linked: %hs\r\n", error.c_str());
   } else {
     program.program = linkProgram(pair, error);
+    ++counters_.programsLinked;
     if (!program.program) debugTrace("GLSL program failed: %hs\r\n", error.c_str());
     program.attributes = pair.attributes;
   }
@@ -916,7 +918,8 @@ HRESULT GlDevice::prepareDraw(const GlProgram*& program) {
   glUseProgram(program->program);
   bindTargets();
   updateViewport();
-  for (ConstantBlock& block : constants_) block.upload();
+  for (ConstantBlock& block : constants_)
+    if (block.upload()) ++counters_.constantUploads;
   HRESULT hr = D3D_OK;
   setupVertexInput(*program, 0, hr);
   return hr;
@@ -933,6 +936,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uin
   HRESULT hr = prepareDraw(program);
   if (FAILED(hr)) return hr;
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
+  ++counters_.draws;
   return D3D_OK;
 }
 
@@ -953,6 +957,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex
   glVertexArrayElementBuffer(vertexArray_, indices_->name());
   glDrawElementsBaseVertex(mode, GLsizei(vertices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(uintptr_t(startIndex) * indexSize), baseVertexIndex);
+  ++counters_.draws;
   return D3D_OK;
 }
 

@@ -71,6 +71,7 @@ class GlDevice : public Device {
 
   HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) override;
   const RendererInfo& rendererInfo() const override { return info_; }
+  const DeviceCounters& counters() const override { return counters_; }
   void simulateDeviceLoss() override { core_->lost = true; }
 
  protected:
@@ -87,7 +88,8 @@ class GlDevice : public Device {
     uint32_t dirtyBegin = 0, dirtyEnd = 0;  // bytes
     GLuint buffer = 0;
     void write(uint32_t offset, const void* data, uint32_t size);
-    void upload();
+    // One upload of the changed range; false when nothing changed.
+    bool upload();
   };
   enum Block { kVsFloat, kPsFloat, kVsInt, kPsInt, kVsBool, kPsBool, kBlockCount };
 
@@ -109,6 +111,7 @@ class GlDevice : public Device {
 
   CorePtr core_;
   RendererInfo info_;
+  DeviceCounters counters_;
   D3DPRESENT_PARAMETERS parameters_;
 
   RefPtr<GlSurface> backBuffer_;

@@ -131,6 +131,26 @@ TEST_F(DrawStateTest, DrawCallsCheckWhatTheyAreGiven) {
   EXPECT_EQ(device()->EndScene(), D3DERR_INVALIDCALL);
 }
 
+// Constants set between two draws, however many calls set them, reach
+// OpenGL as one upload per register file at the next draw; a pair is linked
+// once and reused.
+TEST_F(DrawStateTest, ConstantsGoUpOncePerDrawAndPairsLinkOnce) {
+  ASSERT_EQ(drawColour(kRed, 0.5f), D3D_OK);  // links the pair, uploads c0
+  const DeviceCounters before = device()->counters();
+  const float value[4] = {0.5f, 0.25f, 0, 1};
+  for (uint32_t r = 0; r < 200; ++r) device()->SetVertexShaderConstantF(r, value, 1);
+  for (uint32_t r = 1; r < 100; r += 7) device()->SetPixelShaderConstantF(r, value, 1);
+  ASSERT_EQ(drawColour(kGreen, 0.5f), D3D_OK);  // sets ps c0 too: still the pixel block's one upload
+  DeviceCounters after = device()->counters();
+  EXPECT_EQ(after.draws - before.draws, 1u);
+  EXPECT_EQ(after.constantUploads - before.constantUploads, 2u);
+  EXPECT_EQ(after.programsLinked, before.programsLinked);
+  EXPECT_TRUE(nearColour(readTarget().at(3, 3), kGreen));
+  // Nothing changed but the colour: the pixel block alone goes up.
+  ASSERT_EQ(drawColour(kGreen, 0.5f), D3D_OK);
+  EXPECT_EQ(device()->counters().constantUploads - after.constantUploads, 1u);
+}
+
 TEST_F(DrawStateTest, BrokenBytecodeFailsWithATrace) {
   qorin::test::TraceCapture trace;
   const uint32_t garbage[] = {0xFFFE0300, 0x12345678, 0x0000FFFF};
