@@ -1,0 +1,313 @@
+#include "app/shell/Application.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/shell/EventRouting.h"
+#include "app/shell/FolderBrowser.h"
+#include "app/shell/FramePacer.h"
+#include "app/shell/GameFolder.h"
+#include "app/shell/SdlPlatform.h"
+#include "app/shell/Toolbar.h"
+#include "app/shell/ToolbarCommands.h"
+#include "app/shell/UiLayer.h"
+#include "app/shell/ViewMouse.h"
+#include "app/shell/ViewState.h"
+#include "platform/core/FolderChooser.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Trace.h"
+#include "platform/gfx/WindowPresentHook.h"
+#include "ui/DialogSet.h"
+
+namespace qorin::app {
+namespace {
+
+// Everything the running viewer holds; one at a time.
+struct RunningViewer {
+  SDL_Window* window = nullptr;
+  SDL_GLContext glContext = nullptr;    // the context the toolbar and dialogs are drawn with
+  SDL_GLContext ownContext = nullptr;   // made here when the device could not be
+  UiLayer ui;
+  WindowLayout layout;
+  bool viewCaptured = false;
+  bool presented = false;  // this turn's picture reached the window
+  std::function<void(const WindowPixels&)> pixelReceiver;
+};
+
+RunningViewer* running = nullptr;
+int quitCode = 0;
+
+Uint32 commandEventType() {
+  static Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// The toolbar and dialogs over whatever the window's back buffer holds, then
+// the pixels for whoever asked.
+void drawOverlay(RunningViewer& v) {
+  v.ui.draw();
+  if (v.pixelReceiver) {
+    auto receiver = std::move(v.pixelReceiver);
+    v.pixelReceiver = nullptr;
+    receiver(readWindowPixels(v.window));
+  }
+  v.presented = true;
+}
+
+// A turn whose frame drew nothing (no device, or nothing to show yet) still
+// shows the toolbar and dialogs, over an empty view.
+void presentWithoutPicture(RunningViewer& v) {
+  if (!v.glContext) return;
+  SDL_GL_MakeCurrent(v.window, v.glContext);
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(v.window, &width, &height);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  GLboolean colorMask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  GLfloat clearColor[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+  glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  drawOverlay(v);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  SDL_GL_SwapWindow(v.window);
+}
+
+void updateLayout(RunningViewer& v) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(v.window, &width, &height);
+  v.layout = WindowLayout{width, height, kToolbarHeight};
+  setViewClientSize(v.layout.viewWidth(), v.layout.viewHeight());
+}
+
+// The back buffer goes to the view: the window below the toolbar.
+gfx::PresentArea viewArea(const RunningViewer& v, int drawableWidth, int drawableHeight) {
+  float scale = v.layout.height > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(v.layout.height) : 1.0f;
+  int toolbar = static_cast<int>(std::lround(static_cast<float>(kToolbarHeight) * scale));
+  int height = drawableHeight > toolbar ? drawableHeight - toolbar : 0;
+  return {0, 0, drawableWidth, height};
+}
+
+void sendToView(const ViewEvent& event) { viewWindowProc(event); }
+
+// The top-level window's own messages.
+void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT) {
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        updateLayout(v);
+        sendToView({ViewMessage::Size});
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        // Closing destroys the window, which posts the quit message with 0.
+        postQuitMessage(0);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        sendToView({ViewMessage::Paint});
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (e.type == commandEventType()) runToolbarCommand(e.user.code);
+}
+
+// One waiting event: the dialogs first, in their order, then the windows.
+void dispatchEvent(RunningViewer& v, const SDL_Event& e) {
+  v.ui.processEvent(e);
+  ui::DialogEvent dialogEvent;
+  ViewEvent viewEvent;
+  bool input = true;
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      dialogEvent = {ui::DialogEventKind::MouseMove, float(e.motion.x), float(e.motion.y), e.motion.state != 0};
+      viewEvent = {ViewMessage::MouseMove, e.motion.x, e.motion.y - v.layout.viewTop()};
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+      if (!down) held &= ~SDL_BUTTON(e.button.button);
+      dialogEvent = {down ? ui::DialogEventKind::MouseButtonDown : ui::DialogEventKind::MouseButtonUp,
+                     float(e.button.x), float(e.button.y), down || held != 0};
+      ViewMessage m;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        m = down ? ViewMessage::LButtonDown : ViewMessage::LButtonUp;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        m = down ? ViewMessage::RButtonDown : ViewMessage::RButtonUp;
+      } else {
+        m = ViewMessage::Command;  // other buttons mean nothing to the view
+      }
+      viewEvent = {m, e.button.x, e.button.y - v.layout.viewTop()};
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.y == 0) return;  // sideways scrolling: nothing here
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      int delta = e.wheel.y * 120;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+      dialogEvent = {ui::DialogEventKind::MouseWheel, float(x), float(y), false};
+      viewEvent = {ViewMessage::MouseWheel, x, y - v.layout.viewTop(), delta};
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      dialogEvent = {ui::DialogEventKind::Key};
+      break;
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      dialogEvent = {ui::DialogEventKind::Text};
+      break;
+    default:
+      input = false;
+      break;
+  }
+  if (!input) {
+    mainWindowEvent(v, e);
+    return;
+  }
+  EventRoute route = routeEvent(dialogEvent, v.viewCaptured, v.layout);
+  // The toolbar is drawn and clicked through the UI layer, which has the event already.
+  if (route.target == EventTarget::View) sendToView(viewEvent);
+}
+
+bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
+  char title[128];
+  std::snprintf(title, sizeof title, "Qorin Model Viewer %s", kViewerVersion);
+  v.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kMainWindowWidth,
+                              kMainWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!v.window) return false;
+  // The view is made at the back buffer's size before the first layout.
+  storeViewReciprocalSize(kViewCreateSize, kViewCreateSize);
+  bool device = hooks.createDevice && hooks.createDevice(v.window) != 0;
+  if (!device) showMessageBox("DirectX 初期化失敗", "えらああ", kMbOk);
+  v.glContext = device ? SDL_GL_GetCurrentContext() : nullptr;
+  if (!v.glContext) {
+    // No device: a context of its own still shows the toolbar and dialogs.
+    v.ownContext = createUiGlContext(v.window);
+    v.glContext = v.ownContext;
+  }
+  if (v.glContext) {
+    SDL_GL_MakeCurrent(v.window, v.glContext);
+    v.ui.init(v.window);
+  }
+  gfx::setWindowPresentHook({
+      [&v](int w, int h) { return viewArea(v, w, h); },
+      [&v] { drawOverlay(v); },
+  });
+  updateLayout(v);
+  setMouseCaptureHandler([&v](bool on) {
+    v.viewCaptured = on;
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+  });
+  return true;
+}
+
+void destroyMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
+  if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+  v.ui.shutdown();
+  gfx::resetWindowPresentHook();
+  setMouseCaptureHandler(nullptr);
+  if (hooks.releaseDevice) hooks.releaseDevice();
+  if (v.ownContext) SDL_GL_DeleteContext(v.ownContext);
+  if (v.window) SDL_DestroyWindow(v.window);
+  v.window = nullptr;
+  v.glContext = nullptr;
+  v.ownContext = nullptr;
+}
+
+}  // namespace
+
+void postQuitMessage(int exitCode) {
+  quitCode = exitCode;
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+void postCommand(int command) {
+  SDL_Event e{};
+  e.type = commandEventType();
+  e.user.code = command;
+  SDL_PushEvent(&e);
+}
+
+void requestWindowPixels(std::function<void(const WindowPixels&)> receiver) {
+  if (running) running->pixelReceiver = std::move(receiver);
+}
+
+SDL_Window* mainWindow() { return running ? running->window : nullptr; }
+
+int runApplication(const ApplicationHooks& hooks) {
+  if (!hooks.keepMessageBoxPresenter) installSdlMessageBoxPresenter();
+  installSdlKeySource();
+  setFolderChooser(chooseFolderInWindow);
+  if (!hooks.skipGameFolder) setupGameFolder(false);
+
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    debugTrace("SDL_Init failed: %hs\r\n", SDL_GetError());
+    showMessageBox("RegisterClass failed", "error", kMbIconExclamation);
+    return 1;
+  }
+  auto viewer = std::make_unique<RunningViewer>();
+  if (!createMainWindow(*viewer, hooks)) {
+    // The window system is there but gives no window: a failure, not a quiet end.
+    std::fprintf(stderr, "qorinview: cannot open the window: %s\n", SDL_GetError());
+    debugTrace("CreateWindow failed: %hs\r\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  running = viewer.get();
+  quitCode = 0;
+  ui::createDialogs();
+  SDL_ShowWindow(viewer->window);
+  SDL_RaiseWindow(viewer->window);
+  ui::hideAllDialogs();
+  updateLayout(*viewer);
+
+  SteadyFrameClock clock;
+  FramePacer pacer(clock);
+  int turn = 0;
+  for (;;) {
+    SDL_Event e;
+    if (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) break;
+      dispatchEvent(*viewer, e);
+      continue;
+    }
+    pacer.waitForFrame();
+    RunningViewer& v = *viewer;
+    if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+    v.ui.newFrame();
+    if (v.ui.ready()) {
+      drawToolbar(static_cast<float>(v.layout.width), postCommand);
+      ui::drawDialogs();
+    }
+    v.ui.endFrame();
+    v.presented = false;
+    if (hooks.renderFrame) hooks.renderFrame();
+    if (!v.presented) presentWithoutPicture(v);
+    if (hooks.afterIdleTurn) hooks.afterIdleTurn(++turn);
+  }
+  running = nullptr;
+  destroyMainWindow(*viewer, hooks);
+  SDL_Quit();
+  return quitCode;
+}
+
+}  // namespace qorin::app

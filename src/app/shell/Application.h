@@ -1,0 +1,50 @@
+#pragma once
+// The viewer: game folder, the top-level window with its toolbar and view, the
+// nine dialogs, and the message loop that renders a frame whenever no event
+// waits, paced to one frame every 16 ms.
+#include <functional>
+
+struct SDL_Window;
+
+namespace qorin::app {
+
+constexpr const char* kMainWindowTitleFormat = "Qorin Model Viewer %hs";
+constexpr const char* kViewerVersion = "Ver.16.11.01.0";
+constexpr int kMainWindowWidth = 640;
+constexpr int kMainWindowHeight = 480;
+
+// The parts the shell runs but does not own: the device on the view (its
+// creation, 1 on success, and its release) and the frame.
+struct ApplicationHooks {
+  std::function<int(SDL_Window* window)> createDevice;
+  std::function<void()> releaseDevice;
+  // One frame; it presents when it draws (the toolbar and dialogs are drawn
+  // over the picture on Present). The shell shows them itself otherwise.
+  std::function<void()> renderFrame;
+  // Tests: after every idle turn (frame shown), with its number from 1.
+  std::function<void(int turn)> afterIdleTurn;
+  // Tests: start without asking for the game folder, and keep the message
+  // box presenter that is installed (a box on the display would wait for a click).
+  bool skipGameFolder = false;
+  bool keepMessageBoxPresenter = false;
+};
+
+// Runs the viewer; returns the quit message's exit code (1 when no window
+// system is there to open a window on).
+int runApplication(const ApplicationHooks& hooks);
+
+// Posts the quit message with this exit code (the window's destruction does
+// with 0).
+void postQuitMessage(int exitCode);
+// Posts a command to the top-level window, as the toolbar does.
+void postCommand(int command);
+
+// The window's pixels as they are about to be shown by the next idle turn;
+// ready once that turn ends (tests and screenshots).
+struct WindowPixels;
+void requestWindowPixels(std::function<void(const WindowPixels&)> receiver);
+
+// The window while the viewer runs, else null.
+SDL_Window* mainWindow();
+
+}  // namespace qorin::app

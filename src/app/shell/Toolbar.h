@@ -1,0 +1,22 @@
+#pragma once
+// The toolbar across the top of the window: three buttons with icons drawn
+// here, each sending its command to the window as the toolbar control does.
+#include <functional>
+
+namespace qorin::app {
+
+constexpr int kToolbarHeight = 36;
+constexpr float kToolbarButtonSize = 28.0f;
+constexpr float kToolbarPadding = 4.0f;  // around the buttons and between them
+
+// Where the button of the index-th command lies, in window coordinates.
+struct ToolbarButtonRect {
+  float x, y, width, height;
+};
+ToolbarButtonRect toolbarButtonRect(int index);
+
+// Draws the toolbar (inside an ImGui frame) across a window this wide; a
+// clicked button hands its command to sendCommand.
+void drawToolbar(float windowWidth, const std::function<void(int command)>& sendCommand);
+
+}  // namespace qorin::app

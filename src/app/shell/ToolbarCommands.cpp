@@ -1,0 +1,44 @@
+#include "app/shell/ToolbarCommands.h"
+
+#include "app/shell/ViewState.h"
+#include "ui/CharacterChoice.h"
+
+namespace qorin::app {
+
+using ui::DialogId;
+
+const std::array<ToolbarCommand, 3>& toolbarCommands() {
+  static const std::array<ToolbarCommand, 3> commands = {{
+      {kCommandSelectModel,
+       "Select Model",
+       {DialogId::CharacterBox},
+       {DialogId::PcWeaponBox, DialogId::PcBox, DialogId::EquipBox},
+       kKindUnchanged},
+      {kCommandWeapon,
+       "Weapon",
+       {DialogId::PcWeaponBox},
+       {DialogId::CharacterBox, DialogId::PcBox, DialogId::EquipBox},
+       4},
+      {kCommandCharacterEdit,
+       "Character Edit / Equipment Edit",
+       {DialogId::PcBox, DialogId::EquipBox},
+       {DialogId::CharacterBox, DialogId::PcWeaponBox},
+       1},
+  }};
+  return commands;
+}
+
+bool runToolbarCommand(int command) {
+  for (const ToolbarCommand& c : toolbarCommands()) {
+    if (c.id != command) continue;
+    for (DialogId id : c.shown) ui::showDialog(id);
+    for (DialogId id : c.hidden) ui::hideDialog(id);
+    if (c.characterKind != kKindUnchanged) ui::characterKind() = c.characterKind;
+    // The view is drawn again by the next frame; nothing else to repaint.
+    viewState() = kViewStateShowing;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qorin::app

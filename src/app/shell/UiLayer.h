@@ -1,0 +1,61 @@
+#pragma once
+// Dear ImGui on an SDL window's OpenGL context: the toolbar and the dialogs are
+// drawn with it over the view. The context must be current while it is used.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/ImGuiGlRenderer.h"
+#include "platform/ui/ImGuiSdlInput.h"
+
+struct ImGuiContext;
+
+namespace qorin::app {
+
+// The font for the Japanese labels: IPA Mincho, the nearest free face to the
+// original's Mincho; the built-in font when it is not installed.
+constexpr const char* kUiFontPath = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+constexpr float kUiFontPixels = 13.0f;
+
+// Pixels read back from a window, top row first, RGBA.
+struct WindowPixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+class UiLayer {
+ public:
+  UiLayer() = default;
+  ~UiLayer();
+  UiLayer(const UiLayer&) = delete;
+  UiLayer& operator=(const UiLayer&) = delete;
+
+  // On the window's OpenGL 4.5 context, current while this runs.
+  bool init(SDL_Window* window);
+  void shutdown();
+  bool ready() const { return context_ != nullptr; }
+
+  void makeCurrentContext();  // this layer's ImGui context
+  void processEvent(const SDL_Event& event);
+  void newFrame();
+  void endFrame();  // ImGui::Render: the draw data of this frame is fixed
+  // Draws the last finished frame into the window's framebuffer (bound here),
+  // keeping the GL state that others rely on.
+  void draw();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  ImGuiContext* context_ = nullptr;
+  gui::ImGuiSdlInput input_;
+  gui::ImGuiGlRenderer renderer_;
+};
+
+// An OpenGL 4.5 core context of the window's own, for drawing the user
+// interface where no device has made one; null when the driver has none.
+SDL_GLContext createUiGlContext(SDL_Window* window);
+
+// Reads the window's back buffer (call before the swap).
+WindowPixels readWindowPixels(SDL_Window* window);
+
+}  // namespace qorin::app

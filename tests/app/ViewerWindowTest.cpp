@@ -1,0 +1,318 @@
+// The viewer's window on a private X server (Xvfb): the toolbar's third button
+// clicked with the mouse shows the character edit dialogs, opens the draw gate
+// and sets the human; the device's picture fills the view below the toolbar,
+// with the toolbar and dialogs drawn over it. Skipped when no X server starts.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/shell/Application.h"
+#include "app/shell/Toolbar.h"
+#include "app/shell/ToolbarCommands.h"
+#include "app/shell/UiLayer.h"
+#include "app/shell/ViewMouse.h"
+#include "app/shell/ViewState.h"
+#include "platform/core/MessageBox.h"
+#include "render/RenderDevice.h"
+#include "ui/CharacterChoice.h"
+#include "ui/DialogSet.h"
+
+namespace qorin::app {
+namespace {
+
+constexpr uint32_t kBackground = 0xFFC0ECE0u;
+
+// An X server of the test's own, on the first free display it finds.
+class XvfbServer {
+ public:
+  bool start(std::string& why) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      why = "no pipe";
+      return false;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      why = "fork failed";
+      return false;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      stop();
+      why = "Xvfb did not start (is it installed?)";
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  ~XvfbServer() { stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The view's picture: the background colour, presented through the device.
+void backgroundFrame() {
+  if (viewState() != kViewStateShowing || !renderDevice()) return;
+  renderDevice()->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+  presentFrame();
+}
+
+void pushMouse(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  Uint32 window = SDL_GetWindowID(mainWindow());
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = window;
+    e.motion.x = static_cast<int>(x);
+    e.motion.y = static_cast<int>(y);
+  } else {
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(x);
+    e.button.y = static_cast<int>(y);
+  }
+  SDL_PushEvent(&e);
+}
+
+uint32_t argbAt(const WindowPixels& p, int x, int y) {
+  const uint8_t* q = p.rgba.data() + (static_cast<size_t>(y) * p.width + x) * 4;
+  return 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+}
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    kept_.push_back({name, old ? old : "", old != nullptr});
+    if (value) setenv(name, value, 1); else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+      if (it->existed) setenv(it->name.c_str(), it->value.c_str(), 1); else unsetenv(it->name.c_str());
+    }
+  }
+
+ private:
+  struct Kept {
+    std::string name, value;
+    bool existed;
+  };
+  std::vector<Kept> kept_;
+};
+
+class ViewerWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new XvfbServer;
+    if (!server_->start(why_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    reset();
+    setMessageBoxPresenter([this](const std::string& text, const std::string&, unsigned) { boxes_.push_back(text); });
+  }
+  void TearDown() override {
+    resetMessageBoxPresenter();
+    reset();
+  }
+  static void reset() {
+    ui::resetDialogs();
+    ui::resetCharacterChoice();
+    resetViewState();
+    resetViewMouse();
+  }
+  // On the test's X server; false (the test skips) when there is none.
+  bool useServer(ScopedEnv& env) {
+    if (!server_) return false;
+    env.set("DISPLAY", server_->display().c_str());
+    env.set("SDL_VIDEODRIVER", "x11");
+    return true;
+  }
+
+  static XvfbServer* server_;
+  static std::string why_;
+  std::vector<std::string> boxes_;
+};
+
+XvfbServer* ViewerWindow::server_ = nullptr;
+std::string ViewerWindow::why_;
+
+TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
+  ScopedEnv env;
+  if (!useServer(env)) GTEST_SKIP() << "no X server for the window test: " << why_;
+
+  const ToolbarButtonRect button = toolbarButtonRect(2);  // 3002: character edit
+  const float bx = button.x + button.width / 2, by = button.y + button.height / 2;
+  int kindAfterClick = -1, stateAfterClick = -1;
+  std::string shownAfterClick;
+  WindowPixels shot;
+  ApplicationHooks hooks;
+  hooks.skipGameFolder = true;
+  hooks.keepMessageBoxPresenter = true;
+  hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
+  hooks.releaseDevice = [] { releaseDevice(); };
+  hooks.renderFrame = backgroundFrame;
+  hooks.afterIdleTurn = [&](int turn) {
+    switch (turn) {
+      case 2:
+        EXPECT_EQ(viewState(), 0) << "nothing is shown before a toolbar command";
+        pushMouse(SDL_MOUSEMOTION, bx, by);
+        pushMouse(SDL_MOUSEBUTTONDOWN, bx, by);
+        break;
+      case 4:
+        pushMouse(SDL_MOUSEBUTTONUP, bx, by);
+        break;
+      case 7:
+        kindAfterClick = ui::characterKind();
+        stateAfterClick = viewState();
+        for (int i = 0; i < ui::kDialogCount; ++i)
+          if (ui::dialogAt(i)->visible()) shownAfterClick += ui::dialogAt(i)->name() + " ";
+        // Move the cursor away so no button shows as hovered in the picture.
+        pushMouse(SDL_MOUSEMOTION, 630, 470);
+        break;
+      case 9:
+        requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+        break;
+      case 10:
+        postQuitMessage(7);
+        break;
+      default:
+        break;
+    }
+    if (turn > 200) postQuitMessage(99);  // never hang the suite
+  };
+  int exitCode = runApplication(hooks);
+
+  EXPECT_EQ(exitCode, 7) << "the quit message's code";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  EXPECT_EQ(renderDevice(), nullptr) << "the device is released after the loop";
+  EXPECT_EQ(kindAfterClick, 1);
+  EXPECT_EQ(stateAfterClick, kViewStateShowing);
+  EXPECT_EQ(shownAfterClick, "PcBox EquipBox ");
+
+  ASSERT_EQ(shot.width, kMainWindowWidth);
+  ASSERT_EQ(shot.height, kMainWindowHeight);
+  ASSERT_EQ(shot.rgba.size(), size_t(kMainWindowWidth) * kMainWindowHeight * 4);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < shot.height; y += 3)
+    for (int x = 0; x < shot.width; x += 3) colours.insert(argbAt(shot, x, y));
+  EXPECT_GT(colours.size(), 8u) << "a picture, not one flat colour";
+  // The view below the toolbar shows the device's picture where no dialog is.
+  EXPECT_EQ(argbAt(shot, 600, 100), kBackground);
+  EXPECT_EQ(argbAt(shot, 20, 470), kBackground);
+  // The toolbar is drawn over the top, not the picture.
+  EXPECT_NE(argbAt(shot, 400, 2), kBackground);
+  EXPECT_NE(argbAt(shot, static_cast<int>(bx), static_cast<int>(by)), kBackground);
+}
+
+TEST_F(ViewerWindow, AFailedDeviceIsReportedOnceAndTheLoopRunsOn) {
+  ScopedEnv env;
+  if (!useServer(env)) GTEST_SKIP() << "no X server for the window test: " << why_;
+  int turns = 0, releases = 0;
+  WindowPixels shot;
+  ApplicationHooks hooks;
+  hooks.skipGameFolder = true;
+  hooks.keepMessageBoxPresenter = true;
+  hooks.createDevice = [](SDL_Window*) { return 0; };
+  hooks.releaseDevice = [&] { ++releases; };
+  hooks.renderFrame = [] {};
+  hooks.afterIdleTurn = [&](int turn) {
+    turns = turn;
+    if (turn == 2) postCommand(kCommandSelectModel);
+    if (turn == 4) requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+    if (turn == 5) postQuitMessage(0);
+  };
+  EXPECT_EQ(runApplication(hooks), 0);
+  EXPECT_EQ(boxes_, std::vector<std::string>({"DirectX 初期化失敗"}));
+  EXPECT_EQ(turns, 5);
+  EXPECT_EQ(releases, 1);
+  EXPECT_TRUE(ui::dialog(ui::DialogId::CharacterBox)->visible());
+  // The toolbar and dialogs are still drawn, on a context of the window's own.
+  ASSERT_EQ(shot.width, kMainWindowWidth);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < shot.height; y += 3)
+    for (int x = 0; x < shot.width; x += 3) colours.insert(argbAt(shot, x, y));
+  EXPECT_GT(colours.size(), 8u);
+}
+
+TEST_F(ViewerWindow, WithoutAWindowSystemTheViewerEndsWithCodeOne) {
+  struct Case {
+    const char* what;
+    const char* driver;
+    const char* display;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      // No display to talk to: the window classes can't be registered.
+      {"no X server", "x11", ":4095", {"RegisterClass failed"}},
+      // A video driver without OpenGL windows: no top-level window.
+      {"no OpenGL window", "dummy", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env;
+    env.set("SDL_VIDEODRIVER", c.driver);
+    env.set("DISPLAY", c.display);
+    boxes_.clear();
+    bool frameRan = false;
+    ApplicationHooks hooks;
+    hooks.skipGameFolder = true;
+    hooks.keepMessageBoxPresenter = true;
+    hooks.renderFrame = [&] { frameRan = true; };
+    EXPECT_EQ(runApplication(hooks), 1) << c.what;
+    EXPECT_EQ(boxes_, c.boxes) << c.what;
+    EXPECT_FALSE(frameRan) << c.what;
+    EXPECT_EQ(mainWindow(), nullptr) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qorin::app
