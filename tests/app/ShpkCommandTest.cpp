@@ -140,7 +140,8 @@ std::string expectedListing(const tools::ShpkDef& def, size_t fileSize) {
          s.samplers.size());
     for (const auto& c : s.constants)
       line("  constant %s id 0x%08X register c%u count %u\n", c.name.c_str(), c.id, c.reg, c.count);
-    for (const auto& c : s.samplers) line("  sampler %s id 0x%08X register s%u\n", c.name.c_str(), c.id, c.reg);
+    for (const auto& c : s.samplers)
+      line("  sampler %s id 0x%08X register s%u count %u\n", c.name.c_str(), c.id, c.reg, c.count);
     offset += size;
   };
   for (size_t i = 0; i < def.vertexShaders.size(); ++i) shader("vs", i, def.vertexShaders[i], 4);

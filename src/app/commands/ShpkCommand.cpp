@@ -58,7 +58,8 @@ void printShader(const Package& p, uint32_t entry, bool vertex, uint32_t number)
       std::printf("  constant %s id 0x%08X register c%u count %u\n", nameAt(p, r.nameOffset).c_str(), r.id, r.reg,
                   r.count);
     } else {
-      std::printf("  sampler %s id 0x%08X register s%u\n", nameAt(p, r.nameOffset).c_str(), r.id, r.reg);
+      std::printf("  sampler %s id 0x%08X register s%u count %u\n", nameAt(p, r.nameOffset).c_str(), r.id, r.reg,
+                  r.count);
     }
   }
 }
