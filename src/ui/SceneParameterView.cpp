@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
+#include "render/SceneConstants.h"
 #include "resource/ShaderStores.h"
 
 namespace qorin::ui {
@@ -34,8 +36,32 @@ constexpr SceneParameterRow kRows[] = {
     {610, "", "g_SceneParameter", kScene, 1},
 };
 
+// The frame's block of a name id, or null.
+Vector4* frameBlock(uint32_t id, size_t& registers) {
+  SceneConstantBlocks& b = sceneConstants();
+  struct Entry {
+    uint32_t id;
+    Vector4* data;
+    size_t registers;
+  };
+  const Entry entries[] = {
+      {kCommonParameterId, b.commonParameter, std::size(b.commonParameter)},
+      {kInstanceParameterId, b.instanceParameter, std::size(b.instanceParameter)},
+      {kMaterialParameterDynamicId, b.materialParameterDynamic, std::size(b.materialParameterDynamic)},
+      {kSceneParameterId, b.sceneParameter, std::size(b.sceneParameter)},
+      {kAmbientParamId, b.ambientParam, std::size(b.ambientParam)},
+      {kLightDirectionId, b.lightDirection, std::size(b.lightDirection)},
+  };
+  for (const Entry& e : entries)
+    if (e.id == id) {
+      registers = e.registers;
+      return e.data;
+    }
+  return nullptr;
+}
+
 SceneBlockAccess& currentAccess() {
-  static SceneBlockAccess access = constantStoreAccess();
+  static SceneBlockAccess access = sceneConstantsAccess();
   return access;
 }
 
@@ -57,6 +83,24 @@ SceneBlockAccess constantStoreAccess() {
   };
   a.write = [](const char* name, uint32_t id, const std::vector<float>& values) {
     setShaderConstant(name, id, values.data(), static_cast<uint32_t>(values.size() / 4));
+  };
+  return a;
+}
+
+SceneBlockAccess sceneConstantsAccess() {
+  SceneBlockAccess a;
+  a.read = [](uint32_t id) {
+    size_t registers = 0;
+    std::vector<float> values;
+    if (const Vector4* block = frameBlock(id, registers))
+      for (size_t r = 0; r < registers; ++r) values.insert(values.end(), {block[r].x, block[r].y, block[r].z, block[r].w});
+    return values;
+  };
+  a.write = [](const char*, uint32_t id, const std::vector<float>& values) {
+    size_t registers = 0;
+    if (Vector4* block = frameBlock(id, registers))
+      for (size_t r = 0; r < registers && 4 * r + 3 < values.size(); ++r)
+        block[r] = {values[4 * r], values[4 * r + 1], values[4 * r + 2], values[4 * r + 3]};
   };
   return a;
 }

@@ -2,8 +2,9 @@
 // The logic of "parameterBox": the scene constant blocks the shaders receive,
 // as rows of four "%f" edit boxes (ids n to n + 3 for x, y, z, w), and the
 // view's width and height in edits 105 and 106. Typed values go back into the
-// blocks. The blocks are reached through an access that by default is the
-// shader constant store; the frame can hand its own blocks instead.
+// blocks. The blocks are reached through an access: by default the frame's
+// process-wide scene constant blocks, which it puts into the constant store
+// every frame, so an edit reaches the shaders on the next frame.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -32,9 +33,11 @@ struct SceneBlockAccess {
   std::function<std::vector<float>(uint32_t nameId)> read;
   std::function<void(const char* name, uint32_t nameId, const std::vector<float>& values)> write;
 };
-// Reads and writes the shader constant store.
+// Reads and writes the shader constant store itself.
 SceneBlockAccess constantStoreAccess();
-// The access every new parameter view uses (the store until set).
+// Reads and writes the frame's scene constant blocks (sceneConstants()).
+SceneBlockAccess sceneConstantsAccess();
+// The access every new parameter view uses (the frame's blocks until set).
 void setSceneBlockAccess(SceneBlockAccess access);
 SceneBlockAccess sceneBlockAccess();
 

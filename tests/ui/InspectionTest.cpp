@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "chara/CharaPaths.h"
+#include "render/SceneConstants.h"
 #include "tools/chara/ImcWriter.h"
 #include "ui/KindInspection.h"
 #include "ui/SceneParameterView.h"
@@ -85,7 +86,7 @@ TEST_F(InspectionTest, SceneParameterRowsReadAndWriteTheBlocks) {
   const float instance[20] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.5f, 0, 3, 3, 3, 3, 5, 5, 5, 5};
   setShaderConstant("g_CommonParameter", 0xA9442826, common, 4);
   setShaderConstant("g_InstanceParameter", 0x20A30B34, instance, 5);
-  ui::SceneParameterView view;
+  ui::SceneParameterView view(ui::constantStoreAccess());
   view.redraw();
   const ui::DialogControls& c = view.controls();
   EXPECT_EQ(c.text(100), "0.001250");
@@ -107,6 +108,20 @@ TEST_F(InspectionTest, SceneParameterRowsReadAndWriteTheBlocks) {
   EXPECT_FLOAT_EQ((*stored)[0], 0.00125f);
   EXPECT_FLOAT_EQ((*findShaderConstant(0x20A30B34))[13], -2.5f);
   EXPECT_EQ(findShaderConstant(0xEF4E7491), nullptr);
+}
+
+TEST_F(InspectionTest, SceneParameterEditsReachTheFramesBlocks) {
+  resetSceneConstants();
+  ui::SceneParameterView view;
+  view.redraw();
+  const ui::DialogControls& c = view.controls();
+  EXPECT_EQ(c.text(131), "0.020000");  // m_Misc2 as the frame starts it
+  EXPECT_EQ(c.text(250), "1.000000");  // g_AmbientParam's sixth register
+  EXPECT_EQ(c.text(253), "0.500000");
+  view.editChanged(502, "0.75");
+  EXPECT_FLOAT_EQ(sceneConstants().lightDirection[0].z, 0.75f);
+  EXPECT_FLOAT_EQ(sceneConstants().commonParameter[3].y, 0.02f);
+  resetSceneConstants();
 }
 
 }  // namespace
