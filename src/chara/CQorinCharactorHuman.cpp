@@ -33,6 +33,7 @@ bool CQorinCharactorHuman::loadAnimations() {
 
 bool CQorinCharactorHuman::loadSkeletons() {
   releaseSkeletons();
+  corrections_.clear();
   for (int role = 0; role < kSkeletonRoleCount; ++role) loadSkeletonRole(role, humanSkeletonPath(params_, role));
   return true;
 }
@@ -50,22 +51,33 @@ bool CQorinCharactorHuman::getJointMatrix(uint32_t slot, uint32_t bone, Matrix& 
   // Equipment made for another race is bent to this race's body: the
   // reference matrix takes the deformer's correction.
   if (slot < kHumanVariantSlots && params_.modelRace[slot] != params_.raceCode && !isKeyDown(kVkLeftShift)) {
-    const hkaSkeleton* s = skeleton(role)->skeleton;
-    const std::string_view boneName = s && bone < s->bones.size() ? std::string_view(s->bones[bone].name) : "";
-    Matrix d, inverse;
-    deformerMatrix(params_.modelRace[slot], params_.raceCode, boneName, d);
-    d.m[3][0] = d.m[3][1] = d.m[3][2] = 0.0f;
-    d.m[3][3] = 1.0f;
-    // A singular deformer (a damaged table) bends nothing.
-    if (matrixInverse(inverse, nullptr, d)) {
-      Matrix correction, corrected;
-      matrixTranspose(correction, inverse);
-      matrixMultiply(corrected, reference, correction);
+    const Correction& c = correction(params_.modelRace[slot], role, bone);
+    if (c.apply) {
+      Matrix corrected;
+      matrixMultiply(corrected, reference, c.matrix);
       reference = corrected;
     }
   }
   out = skinning(reference, animated);
   return true;
+}
+
+const CQorinCharactorHuman::Correction& CQorinCharactorHuman::correction(int modelRace, int role, uint32_t bone) {
+  const uint64_t key = (uint64_t(uint16_t(modelRace)) << 40) | (uint64_t(role) << 32) | bone;
+  auto [it, added] = corrections_.try_emplace(key);
+  if (!added) return it->second;
+  const hkaSkeleton* s = skeleton(role) ? skeleton(role)->skeleton : nullptr;
+  const std::string_view boneName = s && bone < s->bones.size() ? std::string_view(s->bones[bone].name) : "";
+  Matrix d, inverse;
+  deformerMatrix(modelRace, params_.raceCode, boneName, d);
+  d.m[3][0] = d.m[3][1] = d.m[3][2] = 0.0f;
+  d.m[3][3] = 1.0f;
+  // A singular deformer (a damaged table) bends nothing.
+  if (matrixInverse(inverse, nullptr, d)) {
+    it->second.apply = true;
+    matrixTranspose(it->second.matrix, inverse);
+  }
+  return it->second;
 }
 
 bool CQorinCharactorHuman::resolveMaterialPath(std::string& out, uint32_t slot, const char* name) {

@@ -3,6 +3,8 @@
 // face and tail, on a base skeleton with optional face, hair, head-extra and
 // body-extra skeletons. Equipment made for another race is borrowed and bent
 // to this race's body when drawn.
+#include <unordered_map>
+
 #include "chara/CQorinCharactor.h"
 #include "chara/HumanParams.h"
 #include "chara/RaceTables.h"
@@ -35,8 +37,19 @@ class CQorinCharactorHuman : public CQorinCharactor {
                                                       "emote/dance_pellimar_loop"};
 
  private:
+  // The correction a borrowed piece's reference matrix takes for a bone:
+  // transpose(inverse(deformer)), or nothing for a singular deformer. Kept
+  // per (model race, role, bone) until the skeletons are reloaded, since the
+  // deformer search by bone name is the frame's most costly step.
+  struct Correction {
+    bool apply = false;
+    Matrix matrix;
+  };
+  const Correction& correction(int modelRace, int role, uint32_t bone);
+
   HumanParams params_{};
   EqpFlags eqpFlags_{};
+  std::unordered_map<uint64_t, Correction> corrections_;
 };
 
 }  // namespace qorin
