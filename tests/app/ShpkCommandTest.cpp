@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 #include "platform/shader/ShaderTranslator.h"
+#include "resource/ShpkFormat.h"
+#include "tools/demo/DemoShaders.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/resource/ShpkWriter.h"
 #include "tools/shader/ShaderAssembler.h"
@@ -266,6 +268,48 @@ TEST_F(ShpkCommandTest, DamagedPackagesShowWhatLiesInsideTheirBytes) {
   r = shpk("header.shpk --disasm vs 0");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "qorinview: shader/shpk/header.shpk has 0 vertex shaders; there is no vs 0\n");
+}
+
+// The demo game's packages: every shader disassembles to text that our
+// assembler turns back into the package's own tokens, and translates.
+TEST(ShpkCommandDemo, EveryDemoShaderRoundTrips) {
+  TempDir game;
+  demo::DemoArchive archive;
+  demo::addShaderPackages(archive);
+  ASSERT_TRUE(archive.writer.write(game.folder()));
+  const std::string command = qorinviewPath() + " shpk --game " + game.path().string() + " ";
+  for (const char* name : {"character.shpk", "skin.shpk", "hair.shpk"}) {
+    SCOPED_TRACE(name);
+    CommandResult r = runCommand(qorinviewPath() + " cat --game " + game.path().string() + " shader/shpk/" + name);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<uint8_t> bytes(r.out.begin(), r.out.end());
+    const shpk::Layout layout = shpk::parseLayout(ByteView(bytes.data(), bytes.size()));
+    ASSERT_FALSE(layout.damaged);
+    ASSERT_GT(layout.vertexCount, 0u);
+    ASSERT_GT(layout.pixelCount, 0u);
+    r = runCommand(command + name);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (uint32_t entry = 0; entry < layout.entries.size(); ++entry) {
+      const bool vertex = entry < layout.vertexCount;
+      const std::string which =
+          std::string(vertex ? "vs " : "ps ") + std::to_string(vertex ? entry : entry - layout.vertexCount);
+      SCOPED_TRACE(which);
+      const shpk::Entry& e = layout.entries[entry];
+      const uint32_t prefix = vertex ? shpk::kVertexBlobPrefix : 0;
+      std::vector<uint32_t> tokens((e.blobSize - prefix) / 4);
+      for (size_t i = 0; i < tokens.size(); ++i)
+        tokens[i] = ByteView(bytes.data(), bytes.size()).u32(layout.blobArea + e.blobOffset + prefix + 4 * i);
+
+      r = runCommand(command + name + " --disasm " + which);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      std::vector<uint32_t> again;
+      std::string error;
+      ASSERT_TRUE(tools::assembleShader(r.out, again, error)) << error << "\n" << r.out;
+      EXPECT_EQ(again, tokens) << r.out;
+      r = runCommand(command + name + " --glsl " + which);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+  }
 }
 
 }  // namespace
