@@ -86,6 +86,7 @@ void BM_HumanFrame(benchmark::State& state) {
   state.counters["draw_ms"] = total.drawNs / frames / 1e6;
   state.counters["present_ms"] = total.presentNs / frames / 1e6;
   state.counters["models"] = loadedModels();
+  state.counters["animated"] = currentCharacter() && currentCharacter()->currentAnimation() ? 1 : 0;
   state.SetLabel(state.range(0) ? "reuse unchanged textures and target" : "make them every frame");
 }
 BENCHMARK(BM_HumanFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
