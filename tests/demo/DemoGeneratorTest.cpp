@@ -5,6 +5,8 @@
 
 #include "DemoFixture.h"
 #include "chara/CharaPaths.h"
+#include "sheets/DataSheet.h"
+#include "ui/SelectionApply.h"
 
 namespace qorin::test {
 namespace {
@@ -72,6 +74,57 @@ TEST_F(DemoFrame, HumansWearTheirWholeOutfitAndPlayEveryKeyAnimation) {
     EXPECT_EQ(loaded, d == Demo::Aldric ? 12 : 11) << demoName(d);
     for (const char* name : names) EXPECT_TRUE(c->selectAnimation(name)) << demoName(d) << " " << name;
   }
+}
+
+}  // namespace
+}  // namespace qorin::test
+
+namespace qorin::test {
+namespace {
+
+// The selection dialogs' apply functions over the demo's sheets reach every
+// character, and the names expand their markup.
+TEST_F(DemoFrame, SheetsReachEveryCharacter) {
+  resetSheets();
+  ASSERT_EQ(ui::applyENpcBase(1000168), kKindHuman);
+  const demo::HumanLook a = demo::aldric();
+  for (int i = 0; i < kCustomizeCount; ++i) EXPECT_EQ(ui::humanBlock().customize[i], a.customize[i]) << i;
+  for (int slot = 0; slot < 10; ++slot) {
+    EXPECT_EQ(ui::humanBlock().equipment[slot].setId, a.equipment[slot].set) << slot;
+    EXPECT_EQ(ui::humanBlock().equipment[slot].stain, a.equipment[slot].stain) << slot;
+  }
+  ASSERT_EQ(ui::applyENpcBase(1000169), kKindHuman);
+  const demo::HumanLook m = demo::mira();
+  EXPECT_EQ(ui::humanBlock().customize[kCustomizeTail], m.customize[kCustomizeTail]);
+  for (int slot = 0; slot < 10; ++slot) {
+    EXPECT_EQ(ui::humanBlock().equipment[slot].setId, m.equipment[slot].set) << slot;
+    EXPECT_EQ(ui::humanBlock().equipment[slot].variant, m.equipment[slot].variant) << slot;
+    EXPECT_EQ(ui::humanBlock().equipment[slot].stain, m.equipment[slot].stain) << slot;
+  }
+  ASSERT_EQ(ui::applyENpcBase(1000170), kKindDemihuman);
+  EXPECT_EQ(ui::demihumanBlock().demihumanId, demo::kDemihumanId);
+  EXPECT_EQ(ui::demihumanBlock().equipment[4].setId, demo::kDemihumanSet);
+  EXPECT_EQ(ui::applyENpcBase(1000171), kKindMonster);
+  EXPECT_EQ(ui::applyBNpcBase(1), kKindMonster);
+  EXPECT_EQ(ui::applyBNpcBase(2), kKindHuman);
+  EXPECT_EQ(ui::humanBlock().customize[kCustomizeRace], 4);  // the customize row applied
+  EXPECT_EQ(ui::humanBlock().equipment[1].stain, 8);
+  EXPECT_EQ(ui::applyBNpcBase(3), kKindMonster);
+  EXPECT_EQ(ui::monsterBlock().variant, 2);
+  EXPECT_EQ(ui::applyMount(1), kKindDemihuman);
+  EXPECT_EQ(ui::demihumanBlock().equipment[1].stain, 7);
+  EXPECT_EQ(ui::applyCompanion(1), kKindMonster);
+
+  std::string name;
+  ASSERT_TRUE(getSheetText("ENpcResident", 1000168, 0, name));
+  EXPECT_EQ(name, "Aldric the Wanderer");
+  ASSERT_TRUE(getSheetText("ENpcResident", 1000169, 0, name));
+  EXPECT_EQ(name, "Mira of Thalvoren");
+  ASSERT_TRUE(getSheetText("ENpcResident", 1000170, 0, name));
+  EXPECT_EQ(name, "Pip the Bird");
+  ASSERT_TRUE(getSheetText("Stain", 3, 2, name));
+  EXPECT_EQ(name, "Lake Blue");
+  resetSheets();
 }
 
 }  // namespace

@@ -126,10 +126,13 @@ void battleCharacters(DemoArchive& archive) {
   base.addTo(archive);
 
   Sheet custom("BNpcCustomize", 26, {}, false, 0, 4);
-  HumanLook guard = aldric();
-  guard.customize[5] = 2;   // face
-  guard.customize[6] = 3;   // hair
-  guard.customize[10] = 40; // hair colour
+  // A customize row whose race byte is 1 is not applied, so the guard is of
+  // the second race.
+  HumanLook guard = mira();
+  guard.customize[5] = 1;    // face
+  guard.customize[6] = 2;    // hair
+  guard.customize[10] = 36;  // hair colour
+  guard.customize[24] = 3;   // face paint
   for (int i = 0; i < 26; ++i) custom.number(1, i, guard.customize[i]);
   custom.addTo(archive);
 
