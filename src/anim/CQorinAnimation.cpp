@@ -133,7 +133,12 @@ void CQorinAnimation::sampleBones(int32_t index, float time, BoneTransform* loca
   std::vector<BoneTransform*> targets(first.size(), nullptr);
   for (size_t t = 0; t < first.size(); ++t)
     if (first[t] >= 0 && static_cast<uint32_t>(first[t]) < boneCount) targets[t] = &local[first[t]];
-  a->sampleTrackTargets(time, targets.data(), static_cast<int32_t>(targets.size()));
+  const int32_t walked = a->sampleTrackTargets(time, targets.data(), static_cast<int32_t>(targets.size()));
+  // Bones are looked up by their low 16 bits, so in a skeleton of more than
+  // 65,536 bones, bone b + 65,536 takes bone b's track too.
+  for (size_t t = 0; boneCount > 0x10000 && t < first.size() && static_cast<int32_t>(t) < walked; ++t)
+    if (first[t] >= 0)
+      for (uint64_t b = static_cast<uint64_t>(first[t]) + 0x10000; b < boneCount; b += 0x10000) local[b] = local[first[t]];
 }
 
 BoneTransform applyMapperTransform(const BoneTransform& local, const BoneTransform& mapper) {

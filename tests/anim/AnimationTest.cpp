@@ -228,6 +228,24 @@ TEST_F(AnimationFixture, OneWalkPosingEqualsPosingBoneByBone) {
   }
 }
 
+TEST_F(AnimationFixture, OneWalkPosingMatchesOnSkeletonsBeyondSixteenBitBoneIndices) {
+  // Bone 65,536 + b is looked up as bone b: both ways give it b's track.
+  hkaSkeleton huge;
+  tools::fillSampleSkeleton(huge, 65536 + 14);
+  tools::SkeletonFile sf;
+  sf.skeleton = &huge;
+  sf.skeletonKey = (kOtherType << 16) + kOtherId;
+  CQorinSkeleton big;
+  big.setData(tools::writeSkeletonFile(sf));
+  ASSERT_NE(big.skeleton, nullptr);
+  SkeletonPose once, perBone;
+  poseSkeleton(big, &anim, 0, 0.5f, once);
+  poseSkeletonPerBone(big, &anim, 0, 0.5f, perBone);
+  for (uint32_t b : {0u, 3u, 6u, 11u, 65536u, 65539u, 65542u, 65547u, 65549u})
+    EXPECT_TRUE(sameBits(once.localTransforms()[b], perBone.localTransforms()[b])) << b;
+  EXPECT_TRUE(sameBits(once.localTransforms()[65539], once.localTransforms()[3]));
+}
+
 TEST_F(AnimationFixture, FilesWithoutAContainerOrCutShort) {
   std::vector<uint8_t> noContainer = pap;
   // Rename the container class; the variant names its class by a reference

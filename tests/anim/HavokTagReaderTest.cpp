@@ -424,5 +424,27 @@ TEST(HavokTagReaderBounds, CountsThatCannotFitAreRefused) {
   }
 }
 
+TEST(HavokTagReader, ZeroBitmapsAndTheFirstObjectIndices) {
+  // Object 1 is a skeleton whose bitmap is all zero: it consumes only its
+  // bitmap, keeps its construction values, and is never handed out (indices
+  // 0 and 1 are reserved).
+  TagfileWriter w;
+  tools::defineStandardClasses(w);
+  w.emptyObject(w.classIndex("hkaSkeleton"));
+  w.emptyObject(w.classIndex("hkaSkeleton"));
+  tools::writeRootLevelContainer(w, {{"s", "hkaSkeleton", 1}, {"t", "hkaSkeleton", 2}});
+  w.end();
+  HavokTagReader reader;
+  parse(reader, w.bytes());
+  ASSERT_EQ(reader.objects().size(), 4u);
+  ASSERT_NE(dynamic_cast<hkaSkeleton*>(reader.objects()[1]), nullptr);
+  EXPECT_EQ(reader.getObject(reader.variantObjectIndex(0)), nullptr);
+  auto* s = reader.getObjectAs<hkaSkeleton>(reader.variantObjectIndex(1));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->name.empty() && s->bones.empty() && s->parentIndices.empty() && s->referencePose.empty());
+  EXPECT_EQ(reader.namedVariants().size(), 2u);  // read from the right place after both bitmaps
+  s->removeReference();
+}
+
 }  // namespace
 }  // namespace qorin::test
