@@ -135,6 +135,16 @@ TEST_F(HumanCharacter, RebuildsOnlyWhenTheBlockChanges) {
   ASSERT_NE(human.skeleton(kRoleBase), nullptr);
   EXPECT_EQ(human.animatedPose(kRoleBase).skeleton(), human.skeleton(kRoleBase)->skeleton);
   EXPECT_EQ(human.referencePose(kRoleFace).skeleton(), human.skeleton(kRoleFace)->skeleton);
+
+  // Without a face skeleton the face poses are unbound, not left pointing
+  // into the skeleton just freed.
+  block = tools::sampleDressedHuman(1);
+  block.face() = 2;
+  ASSERT_TRUE(show(block));
+  EXPECT_EQ(human.skeleton(kRoleFace), nullptr);
+  EXPECT_EQ(human.animatedPose(kRoleFace).skeleton(), nullptr);
+  EXPECT_EQ(human.referencePose(kRoleFace).skeleton(), nullptr);
+  human.update(1.0f);
 }
 
 TEST_F(HumanCharacter, BorrowsPiecesTheRaceLacksAndKeepsItsOwn) {
