@@ -194,7 +194,9 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
   const ToolbarButtonRect button = toolbarButtonRect(2);  // 3002: character edit
   const float bx = button.x + button.width / 2, by = button.y + button.height / 2;
   int kindAfterClick = -1, stateAfterClick = -1;
-  std::string shownAfterClick;
+  std::string shownAfterClick, title;
+  int width = 0, height = 0;
+  Uint32 flags = 0;
   WindowPixels shot;
   ApplicationHooks hooks;
   hooks.skipGameFolder = true;
@@ -204,6 +206,11 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
   hooks.renderFrame = backgroundFrame;
   hooks.afterIdleTurn = [&](int turn) {
     switch (turn) {
+      case 1:
+        title = SDL_GetWindowTitle(mainWindow());
+        SDL_GetWindowSize(mainWindow(), &width, &height);
+        flags = SDL_GetWindowFlags(mainWindow());
+        break;
       case 2:
         EXPECT_EQ(viewState(), 0) << "nothing is shown before a toolbar command";
         pushMouse(SDL_MOUSEMOTION, bx, by);
@@ -236,6 +243,10 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
   EXPECT_EQ(exitCode, 7) << "the quit message's code";
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
   EXPECT_EQ(renderDevice(), nullptr) << "the device is released after the loop";
+  EXPECT_EQ(title, "Qorin Model Viewer Ver.16.11.01.0");
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
   EXPECT_EQ(kindAfterClick, 1);
   EXPECT_EQ(stateAfterClick, kViewStateShowing);
   EXPECT_EQ(shownAfterClick, "PcBox EquipBox ");

@@ -8,7 +8,6 @@ struct SDL_Window;
 
 namespace qorin::app {
 
-constexpr const char* kMainWindowTitleFormat = "Qorin Model Viewer %hs";
 constexpr const char* kViewerVersion = "Ver.16.11.01.0";
 constexpr int kMainWindowWidth = 640;
 constexpr int kMainWindowHeight = 480;

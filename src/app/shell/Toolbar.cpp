@@ -11,50 +11,15 @@ namespace {
 
 constexpr ImU32 kInk = IM_COL32(40, 52, 70, 255);
 constexpr ImU32 kAccent = IM_COL32(60, 120, 200, 255);
-constexpr ImU32 kPaper = IM_COL32(250, 250, 244, 255);
 
-// A list of characters to pick from: a sheet with lines and a bullet each.
-void drawListIcon(ImDrawList* d, ImVec2 o, float s) {
-  d->AddRectFilled(ImVec2(o.x + s * 0.15f, o.y + s * 0.1f), ImVec2(o.x + s * 0.85f, o.y + s * 0.9f), kPaper, 2.0f);
-  d->AddRect(ImVec2(o.x + s * 0.15f, o.y + s * 0.1f), ImVec2(o.x + s * 0.85f, o.y + s * 0.9f), kInk, 2.0f, 0, 1.5f);
-  for (int i = 0; i < 3; ++i) {
-    float y = o.y + s * (0.3f + 0.2f * static_cast<float>(i));
-    d->AddCircleFilled(ImVec2(o.x + s * 0.3f, y), s * 0.05f, kAccent);
-    d->AddLine(ImVec2(o.x + s * 0.4f, y), ImVec2(o.x + s * 0.75f, y), kInk, 1.5f);
-  }
-}
-
-// A sword: blade, guard and grip on the diagonal.
-void drawSwordIcon(ImDrawList* d, ImVec2 o, float s) {
-  auto p = [&](float x, float y) { return ImVec2(o.x + s * x, o.y + s * y); };
-  d->AddTriangleFilled(p(0.85f, 0.12f), p(0.36f, 0.56f), p(0.44f, 0.64f), IM_COL32(190, 200, 215, 255));
-  d->AddLine(p(0.85f, 0.12f), p(0.40f, 0.60f), kInk, 1.5f);
-  d->AddLine(p(0.28f, 0.50f), p(0.50f, 0.72f), kAccent, 3.0f);
-  d->AddLine(p(0.38f, 0.62f), p(0.18f, 0.82f), kInk, 3.0f);
-  d->AddCircleFilled(p(0.16f, 0.84f), s * 0.06f, kAccent);
-}
-
-// A figure: head and shoulders with a small pencil for editing.
-void drawFigureIcon(ImDrawList* d, ImVec2 o, float s) {
+// The one picture every button shows (their tooltips tell them apart): a
+// figure, the character, with a small pencil for editing.
+void drawButtonIcon(ImDrawList* d, ImVec2 o, float s) {
   auto p = [&](float x, float y) { return ImVec2(o.x + s * x, o.y + s * y); };
   d->AddCircleFilled(p(0.42f, 0.3f), s * 0.16f, kInk);
   d->AddRectFilled(p(0.16f, 0.52f), p(0.68f, 0.9f), kInk, s * 0.18f, ImDrawFlags_RoundCornersTop);
   d->AddLine(p(0.62f, 0.86f), p(0.9f, 0.5f), kAccent, 3.0f);
   d->AddTriangleFilled(p(0.58f, 0.92f), p(0.6f, 0.82f), p(0.67f, 0.87f), kInk);
-}
-
-void drawIcon(int command, ImDrawList* d, ImVec2 origin, float size) {
-  switch (command) {
-    case kCommandSelectModel:
-      drawListIcon(d, origin, size);
-      break;
-    case kCommandWeapon:
-      drawSwordIcon(d, origin, size);
-      break;
-    default:
-      drawFigureIcon(d, origin, size);
-      break;
-  }
 }
 
 }  // namespace
@@ -83,7 +48,7 @@ void drawToolbar(float windowWidth, const std::function<void(int command)>& send
                                       : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered
                                                                : ImGuiCol_Button);
       d->AddRectFilled(origin, ImVec2(origin.x + kToolbarButtonSize, origin.y + kToolbarButtonSize), face, 3.0f);
-      drawIcon(command.id, d, origin, kToolbarButtonSize);
+      drawButtonIcon(d, origin, kToolbarButtonSize);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", command.tooltip);
       if (clicked && sendCommand) sendCommand(command.id);
       ImGui::SameLine();

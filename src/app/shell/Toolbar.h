@@ -1,6 +1,7 @@
 #pragma once
-// The toolbar across the top of the window: three buttons with icons drawn
-// here, each sending its command to the window as the toolbar control does.
+// The toolbar across the top of the window: three buttons, all with the same
+// icon drawn here (the tooltip names each), each sending its command to the
+// window as the toolbar control does.
 #include <functional>
 
 namespace qorin::app {
