@@ -166,6 +166,8 @@ class Translator {
         break;
       case RegisterType::Addr:
         if (!vertex_) {
+          // ps_3_0 reads its texture coordinates through v registers.
+          if (sm3_) fail("ps_3_0 has no texture coordinate registers");
           if (d.index >= 8) fail("texture coordinate out of range");
           psInputs_.push_back({kUsageTexCoord, static_cast<uint8_t>(d.index), "",
                                "t[" + std::to_string(d.index) + "]", d.writeMask, centroid});
@@ -392,6 +394,7 @@ class Translator {
         return prefix_ + "c[" + n + "]";
       case RegisterType::Addr:
         if (vertex_) fail("a0 can only be read as an address");
+        if (sm3_) fail("ps_3_0 has no texture coordinate registers");
         if (index >= 8) fail("texture coordinate out of range");
         return "t[" + n + "]";
       case RegisterType::ConstInt: return "vec4(" + intValue(plainSource(type, index)) + ")";

@@ -144,6 +144,10 @@ TEST(ShaderTranslatorErrors, WhatTheTranslatorRefusesIsNamed) {
       {"writing an input", "ps_3_0\nmov v0, c0\n", "register v0 cannot be written"},
       {"constant out of range", "ps_3_0\nmov oC0, c224\n", "constant register out of range"},
       {"sampler without type", "ps_2_0\ndcl s0\n", "sampler s0 has no texture type"},
+      // ps_3_0 declares no t registers: reading one gave GLSL naming an undeclared array.
+      {"ps_3_0 reading t0", "ps_3_0\ndef c0, 0.5, 0, 1, 0\nif_lt t0.x, c0.x\nmov oC0, c0\nendif\n",
+       "ps_3_0 has no texture coordinate registers"},
+      {"ps_3_0 declaring t0", "ps_3_0\ndcl t0\nmov oC0, c0\n", "ps_3_0 has no texture coordinate registers"},
   };
   for (const TranslateCase& c : cases) {
     std::vector<uint32_t> tokens = tools::assembleOrThrow(c.text);
