@@ -50,6 +50,8 @@ TEST_F(ArchiveTest, TextureIsHeaderThenEveryRangeInOrder) {
   auto tex = pattern(80 + 70000, 11);
   ArchiveWriter w;
   w.addTexture("chara/t/a.tex", tex, {50000, 15000});
+  // No bytes at all (a fuzzed texture): the writer copies nothing from nowhere.
+  w.addTexture("chara/t/empty.tex", {});
   writeAndUse(w);
   uint32_t type = 0;
   EXPECT_EQ(read("chara/t/a.tex", &type), tex);

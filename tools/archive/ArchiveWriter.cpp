@@ -109,7 +109,7 @@ void ArchiveWriter::addStandard(const std::string& path, const std::vector<uint8
 void ArchiveWriter::addTexture(const std::string& path, const std::vector<uint8_t>& bytes,
                                std::vector<size_t> rangeLengths) {
   std::vector<uint8_t> head(80, 0);
-  std::memcpy(head.data(), bytes.data(), std::min<size_t>(80, bytes.size()));
+  if (!bytes.empty()) std::memcpy(head.data(), bytes.data(), std::min<size_t>(80, bytes.size()));
   size_t bodySize = bytes.size() > 80 ? bytes.size() - 80 : 0;
   std::vector<size_t> ranges;
   size_t used = 0;
