@@ -40,6 +40,9 @@ class GfxTest : public ::testing::Test {
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     for (uint32_t s = 0; s < 16; ++s) device_->SetTexture(s, nullptr);
+    // A new depth surface holds no defined values (Mesa starts it at 0, which
+    // fails every depth test): each test starts from cleared targets.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
   }
 
   Device* device() { return device_; }
