@@ -154,6 +154,9 @@ class Translator {
       case RegisterType::Input:
         if (vertex_) {
           if (d.index >= 16) fail("input register out of range");
+          // One attribute per register: a second dcl would declare it twice in the GLSL.
+          for (const AttributeBinding& a : attributes_)
+            if (a.location == static_cast<int>(d.index)) fail("input register v" + std::to_string(d.index) + " is declared twice");
           attributes_.push_back({in.usage, in.usageIndex, static_cast<int>(d.index)});
         } else if (sm3_) {
           if (d.index >= 10) fail("input register out of range");

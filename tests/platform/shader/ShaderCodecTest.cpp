@@ -147,6 +147,8 @@ TEST(ShaderTranslatorErrors, WhatTheTranslatorRefusesIsNamed) {
       // ps_3_0 declares no t registers: reading one gave GLSL naming an undeclared array.
       {"ps_3_0 reading t0", "ps_3_0\ndef c0, 0.5, 0, 1, 0\nif_lt t0.x, c0.x\nmov oC0, c0\nendif\n",
        "ps_3_0 has no texture coordinate registers"},
+      {"vertex input declared twice", "vs_3_0\ndcl_position v0\ndcl_texcoord v0\ndcl_position o0\nmov o0, v0\n",
+       "input register v0 is declared twice"},
       {"ps_3_0 declaring t0", "ps_3_0\ndcl t0\nmov oC0, c0\n", "ps_3_0 has no texture coordinate registers"},
   };
   for (const TranslateCase& c : cases) {
