@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chara/CQorinCharactor.h"
+#include "ui/CharacterChoice.h"
 
 namespace qorin::app {
 
@@ -109,14 +110,21 @@ void addCharacterOptions(CLI::App& cli, CharacterOptions& options) {
       cli.add_option("--demihuman", options.demihuman, "ID[,SLOT=SET:VARIANT:STAIN...]: slots 0 to 4");
   options.monsterOption = cli.add_option("--monster", options.monster, "ID:BODY:VARIANT[:STAIN]");
   options.weaponOption = cli.add_option("--weapon", options.weapon, "ID:BODY:VARIANT[:STAIN]");
+  ui::addSelectionOptions(cli, options.selection);
 }
 
 bool readCharacterOptions(const CharacterOptions& options, CharacterArguments& out, std::string& error) {
   const bool h = options.humanOption->count() > 0, d = options.demihumanOption->count() > 0;
   const bool m = options.monsterOption->count() > 0, w = options.weaponOption->count() > 0;
-  if (int(h) + int(d) + int(m) + int(w) != 1) {
-    error = "give exactly one of --human, --demihuman, --monster, --weapon";
+  const int chosen = options.selection.given();
+  if (int(h) + int(d) + int(m) + int(w) + chosen != 1) {
+    error = "give exactly one of --human, --demihuman, --monster, --weapon, --enpc, --bnpc, --mount, --minion";
     return false;
+  }
+  if (chosen) {
+    out = CharacterArguments{};
+    out.fromSelection = true;
+    return true;
   }
   try {
     if (h) out.human = parseHuman(options.human), out.kind = kKindHuman;
@@ -126,6 +134,23 @@ bool readCharacterOptions(const CharacterOptions& options, CharacterArguments& o
   } catch (const ArgumentError& e) {
     error = e.message;
     return false;
+  }
+  return true;
+}
+
+bool applyCharacterSelection(const CharacterOptions& options, CharacterArguments& out, std::string& error) {
+  if (!out.fromSelection) return true;
+  ui::SelectionOutcome outcome;
+  if (!ui::applySelectionOptions(options.selection, outcome, error)) return false;
+  out.kind = ui::characterKind();
+  switch (out.kind) {
+    case kKindHuman: out.human = ui::humanBlock(); break;
+    case kKindDemihuman: out.demihuman = ui::demihumanBlock(); break;
+    case kKindMonster: out.body = ui::monsterBlock(); break;
+    case kKindWeapon: out.body = ui::weaponBlock(); break;
+    default:
+      error = "that row chooses no character";
+      return false;
   }
   return true;
 }

@@ -168,6 +168,10 @@ int runDescribe(const std::vector<std::string>& args) {
     return 1;
   }
   if (!useGameFolderForRun(game)) return 1;
+  if (!applyCharacterSelection(options, character, error)) {
+    std::fprintf(stderr, "qorinview describe: %s\n", error.c_str());
+    return 1;
+  }
   std::string json;
   switch (character.kind) {
     case kKindHuman:

@@ -130,6 +130,7 @@ int runRender(const std::vector<std::string>& args) {
   if (!useGameFolderForRun(game)) return 1;
   std::string version;
   if (!checkGameVersion(version)) return fail("not a valid game folder (no version file or bench program in it)");
+  if (!applyCharacterSelection(characterOptions, character, error)) return fail(error);
   if (createDevice(nullptr) != 1) return fail("no device can be made: " + deviceFailureReason());
 
   chooseCharacter(character);

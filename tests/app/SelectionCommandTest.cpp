@@ -1,0 +1,74 @@
+// describe and render take the selection dialog's choices (--enpc, --bnpc,
+// --mount, --minion), applied to the demo game's sheets as the dialog does.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "tools/demo/DemoContent.h"
+
+namespace qorin::test {
+namespace {
+
+class SelectionCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    game_ = new TempDir;
+    std::string error;
+    ASSERT_TRUE(demo::writeDemoGame(game_->folder(), error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete game_;
+    game_ = nullptr;
+  }
+  CommandResult run(const std::string& command, const std::string& args) {
+    return runCommand("cd " + cwd.path().string() + " && " + qorinviewPath() + " " + command + " --game " +
+                      game_->path().string() + " " + args);
+  }
+  static TempDir* game_;
+  TempDir cwd;
+};
+TempDir* SelectionCommand::game_ = nullptr;
+
+TEST_F(SelectionCommand, DescribeBuildsTheCharacterTheRowChooses) {
+  struct Case {
+    const char* args;
+    const char* kind;
+  } cases[] = {
+      {"--enpc 1000168", "{\"kind\": 1,"},
+      {"--enpc 1000171", "{\"kind\": 3,"},
+      {"--bnpc 2", "{\"kind\": 1,"},
+      {"--mount 1", "{\"kind\": 2,"},
+      {"--minion 1", "{\"kind\": 3,"},
+  };
+  for (const Case& c : cases) {
+    auto r = run("describe", c.args);
+    ASSERT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out.rfind(c.kind, 0), 0u) << c.args << ": " << r.out.substr(0, 40);
+  }
+}
+
+TEST_F(SelectionCommand, ChoicesThatNameNoCharacterOrClashFail) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"describe", "--enpc 1000168 --monster 1:1:1", "exactly one of"},
+      {"describe", "--enpc 1000168 --mount 1", "exactly one of"},
+      {"describe", "--enpc 4000000", "no character"},
+      {"render", "--mount 999 --out x.png", "no character"},
+  };
+  for (const Case& c : cases) {
+    auto r = run(c.command, c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+TEST_F(SelectionCommand, RenderDrawsTheChosenCharacter) {
+  auto r = run("render", "--mount 1 --size 64x64 --out mount.png");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(cwd.path() / "mount.png"));
+}
+
+}  // namespace
+}  // namespace qorin::test
