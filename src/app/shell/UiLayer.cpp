@@ -27,7 +27,16 @@ bool UiLayer::init(SDL_Window* window) {
     ImFontConfig config;
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    if (!io.Fonts->AddFontFromFileTTF(kUiFontPath, kUiFontPixels, &config, io.Fonts->GetGlyphRangesJapanese())) {
+    // The Japanese ranges lack the sex signs the character edit combo shows.
+    static ImVector<ImWchar> ranges;
+    if (ranges.empty()) {
+      ImFontGlyphRangesBuilder builder;
+      builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+      builder.AddChar(0x2640);  // female sign
+      builder.AddChar(0x2642);  // male sign
+      builder.BuildRanges(&ranges);
+    }
+    if (!io.Fonts->AddFontFromFileTTF(kUiFontPath, kUiFontPixels, &config, ranges.Data)) {
       io.Fonts->AddFontDefault();
     }
   } else {
