@@ -53,9 +53,9 @@ class AnimationFixture : public ::testing::Test {
     tools::SampleAnimationOptions b = o;
     b.tracks = 2;
     b.blocks = 1;
-    tools::SplineAnimationSpec spec = tools::sampleAnimationSpec(b);
-    spec.frameCount = 1;
-    tools::encodeSplineAnimation(spec, blink);
+    tools::SplineAnimationPlan plan = tools::sampleAnimationPlan(b);
+    plan.frameCount = 1;
+    tools::encodeSplineAnimation(plan, blink);
     blinkBinding.trackToBone = {0, 1};
 
     file.skeletonId = kOtherId;

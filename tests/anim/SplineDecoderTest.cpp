@@ -130,19 +130,19 @@ Vector4 expectedRotation(const tools::RotationSection& s, int k) {
 class SplineDecoder : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int b = 0; b < 3; ++b) spec.blocks.push_back(makeBlock(b));
-    spec.frameDuration = kFrame;
-    spec.maxFramesPerBlock = kFramesPerBlock + 1;
-    spec.extraMaskBytes = 6;
-    tools::encodeSplineAnimation(spec, anim);
+    for (int b = 0; b < 3; ++b) plan.blocks.push_back(makeBlock(b));
+    plan.frameDuration = kFrame;
+    plan.maxFramesPerBlock = kFramesPerBlock + 1;
+    plan.extraMaskBytes = 6;
+    tools::encodeSplineAnimation(plan, anim);
   }
-  tools::SplineAnimationSpec spec;
+  tools::SplineAnimationPlan plan;
   hkaSplineCompressedAnimation anim;
 };
 
 TEST_F(SplineDecoder, EveryFormatAndComponentKindAtEveryFrame) {
   ASSERT_EQ(anim.frameCount, 25);
-  const int tracks = static_cast<int>(spec.blocks[0].size());
+  const int tracks = static_cast<int>(plan.blocks[0].size());
   for (int frame = 0; frame < anim.frameCount; ++frame) {
     // The last frame of the full last block lies in that block at its end.
     const int block = std::min(frame / kFramesPerBlock, 2);
@@ -154,7 +154,7 @@ TEST_F(SplineDecoder, EveryFormatAndComponentKindAtEveryFrame) {
     for (auto& t : all) targets.push_back(&t);
     ASSERT_EQ(anim.sampleTrackTargets(time, targets.data(), tracks), tracks);
     for (int t = 0; t < tracks; ++t) {
-      const tools::TrackBlock& tb = spec.blocks[block][t];
+      const tools::TrackBlock& tb = plan.blocks[block][t];
       BoneTransform expected{expectedVector(tb.translation, k, {0, 0, 0, 0}), expectedRotation(tb.rotation, k),
                              expectedVector(tb.scale, k, {1, 1, 1, 0})};
       uint16_t track = static_cast<uint16_t>(t);
@@ -197,8 +197,8 @@ size_t firstSplineHeader(const hkaSplineCompressedAnimation& a) {
 
 TEST(SplineDecoderBounds, DamagedDataLeavesTheOutputAlone) {
   // Block 0 holds one spline track, then one static track.
-  tools::SplineAnimationSpec spec;
-  spec.maxFramesPerBlock = kFramesPerBlock + 1;
+  tools::SplineAnimationPlan plan;
+  plan.maxFramesPerBlock = kFramesPerBlock + 1;
   std::vector<tools::TrackBlock> block(2);
   std::vector<Vector4> points;
   for (int i = 0; i < 5; ++i) points.push_back(wave(1, i));
@@ -207,7 +207,7 @@ TEST(SplineDecoderBounds, DamagedDataLeavesTheOutputAlone) {
   block[0].rotation.mode = Component::Static;
   block[1].rotation.mode = Component::Static;
   block[1].rotation.staticValue = axisAngle(0, 1, 0, 1);
-  spec.blocks = {block, block};
+  plan.blocks = {block, block};
 
   struct Case {
     const char* name;
@@ -233,7 +233,7 @@ TEST(SplineDecoderBounds, DamagedDataLeavesTheOutputAlone) {
   };
   for (const Case& c : cases) {
     hkaSplineCompressedAnimation anim;
-    tools::encodeSplineAnimation(spec, anim);
+    tools::encodeSplineAnimation(plan, anim);
     c.damage(anim);
     anim.data.shrink_to_fit();  // so a read past the end is caught under the address sanitizer
     uint16_t tracks[2] = {0, 1};
@@ -252,8 +252,8 @@ TEST(SplineDecoderBounds, DamagedDataLeavesTheOutputAlone) {
   // there decode as before, and the walk ends at the area's end instead of
   // taking section bytes for masks.
   hkaSplineCompressedAnimation sound, inflated;
-  tools::encodeSplineAnimation(spec, sound);
-  tools::encodeSplineAnimation(spec, inflated);
+  tools::encodeSplineAnimation(plan, sound);
+  tools::encodeSplineAnimation(plan, inflated);
   inflated.transformTrackCount = 1 << 30;
   BoneTransform* none[1] = {nullptr};
   EXPECT_EQ(inflated.sampleTrackTargets(2 * kFrame, none, 0), 2);
@@ -271,9 +271,9 @@ TEST(SplineDecoderBounds, DamagedDataLeavesTheOutputAlone) {
 TEST(SplineEndKnot, LastFrameOfAFullLastBlockGivesTheLastControlPoint) {
   constexpr float kExactFrame = 1.0f / 32.0f;  // every time below is exact in floats
   for (int degree = 1; degree <= 3; ++degree) {
-    tools::SplineAnimationSpec spec;
-    spec.frameDuration = kExactFrame;
-    spec.maxFramesPerBlock = kFramesPerBlock + 1;
+    tools::SplineAnimationPlan plan;
+    plan.frameDuration = kExactFrame;
+    plan.maxFramesPerBlock = kFramesPerBlock + 1;
     for (int block = 0; block < 2; ++block) {
       tools::TrackBlock t;
       std::vector<Vector4> tp, rp, sp;
@@ -289,12 +289,12 @@ TEST(SplineEndKnot, LastFrameOfAFullLastBlockGivesTheLastControlPoint) {
       t.rotation.curve = tools::clampedCurve(rp, degree, kFramesPerBlock);
       for (auto& m : t.scale.modes) m = Component::Spline;
       t.scale.curve = tools::clampedCurve(sp, degree, kFramesPerBlock);
-      spec.blocks.push_back({t});
+      plan.blocks.push_back({t});
     }
     hkaSplineCompressedAnimation anim;
-    tools::encodeSplineAnimation(spec, anim);
+    tools::encodeSplineAnimation(plan, anim);
     ASSERT_EQ(anim.frameCount, 2 * kFramesPerBlock + 1);
-    const tools::TrackBlock& last = spec.blocks[1][0];
+    const tools::TrackBlock& last = plan.blocks[1][0];
     const BoneTransform lastPoint{quantizedPoints(last.translation).back(), last.rotation.curve.controlPoints.back(),
                                   quantizedPoints(last.scale).back()};
     const std::string what = "degree " + std::to_string(degree);
@@ -337,17 +337,17 @@ TEST(SplineEndKnot, LastFrameOfAFullLastBlockGivesTheLastControlPoint) {
 TEST(SplineEndKnot, KnotsThatDoNotIncreaseEndTheSpanSearch) {
   // Interior knots above the last one: the bisection can never settle, yet
   // sampling returns and reads only the section.
-  tools::SplineAnimationSpec spec;
-  spec.maxFramesPerBlock = kFramesPerBlock + 1;
+  tools::SplineAnimationPlan plan;
+  plan.maxFramesPerBlock = kFramesPerBlock + 1;
   tools::TrackBlock t;
   std::vector<Vector4> points;
   for (int i = 0; i < 7; ++i) points.push_back(wave(2, i));
   for (auto& m : t.translation.modes) m = Component::Spline;
   t.translation.curve = tools::clampedCurve(points, 2, kFramesPerBlock);
   t.translation.curve.knots = {0, 6, 7, 250, 251, 252, 2, 3, 9, 9};
-  spec.blocks = {{t}};
+  plan.blocks = {{t}};
   hkaSplineCompressedAnimation anim;
-  tools::encodeSplineAnimation(spec, anim);
+  tools::encodeSplineAnimation(plan, anim);
   for (int frame = 0; frame <= kFramesPerBlock; ++frame) {
     uint16_t track = 0;
     BoneTransform out = kSentinel;

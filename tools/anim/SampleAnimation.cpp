@@ -87,20 +87,20 @@ TrackBlock sampleTrack(int t, int block, const SampleAnimationOptions& o) {
 
 }  // namespace
 
-SplineAnimationSpec sampleAnimationSpec(const SampleAnimationOptions& o) {
-  SplineAnimationSpec spec;
-  spec.frameDuration = o.frameDuration;
-  spec.maxFramesPerBlock = o.framesPerBlock + 1;
+SplineAnimationPlan sampleAnimationPlan(const SampleAnimationOptions& o) {
+  SplineAnimationPlan plan;
+  plan.frameDuration = o.frameDuration;
+  plan.maxFramesPerBlock = o.framesPerBlock + 1;
   for (int b = 0; b < o.blocks; ++b) {
     std::vector<TrackBlock> tracks;
     for (int t = 0; t < o.tracks; ++t) tracks.push_back(sampleTrack(t, b, o));
-    spec.blocks.push_back(std::move(tracks));
+    plan.blocks.push_back(std::move(tracks));
   }
-  return spec;
+  return plan;
 }
 
 void makeSampleAnimation(const SampleAnimationOptions& options, hkaSplineCompressedAnimation& out) {
-  encodeSplineAnimation(sampleAnimationSpec(options), out);
+  encodeSplineAnimation(sampleAnimationPlan(options), out);
 }
 
 }  // namespace qorin::tools

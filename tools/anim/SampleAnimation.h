@@ -29,7 +29,7 @@ struct SampleAnimationOptions {
 // format t % 2 (every fifth track static instead), a rotation in format t % 6
 // (spline, static every seventh, identity every eleventh), and a scale that is
 // static on x only, a spline on y only, or absent, in turn.
-SplineAnimationSpec sampleAnimationSpec(const SampleAnimationOptions& options);
+SplineAnimationPlan sampleAnimationPlan(const SampleAnimationOptions& options);
 void makeSampleAnimation(const SampleAnimationOptions& options, hkaSplineCompressedAnimation& out);
 
 }  // namespace qorin::tools

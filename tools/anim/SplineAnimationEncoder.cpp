@@ -218,27 +218,27 @@ SplineCurve clampedCurve(const std::vector<Vector4>& points, int degree, int las
   return c;
 }
 
-void encodeSplineAnimation(const SplineAnimationSpec& spec, hkaSplineCompressedAnimation& out) {
-  if (spec.blocks.empty() || spec.maxFramesPerBlock < 2) throw std::invalid_argument("no blocks");
-  const size_t tracks = spec.blocks[0].size();
-  const int framesPerBlock = spec.maxFramesPerBlock - 1;
+void encodeSplineAnimation(const SplineAnimationPlan& plan, hkaSplineCompressedAnimation& out) {
+  if (plan.blocks.empty() || plan.maxFramesPerBlock < 2) throw std::invalid_argument("no blocks");
+  const size_t tracks = plan.blocks[0].size();
+  const int framesPerBlock = plan.maxFramesPerBlock - 1;
   out.transformTrackCount = static_cast<int32_t>(tracks);
   out.floatTrackCount = 0;
-  out.blockCount = static_cast<int32_t>(spec.blocks.size());
-  out.maxFramesPerBlock = spec.maxFramesPerBlock;
-  out.frameCount = spec.frameCount ? spec.frameCount : out.blockCount * framesPerBlock + 1;
-  out.frameDuration = spec.frameDuration;
-  out.blockDuration = framesPerBlock * spec.frameDuration;
+  out.blockCount = static_cast<int32_t>(plan.blocks.size());
+  out.maxFramesPerBlock = plan.maxFramesPerBlock;
+  out.frameCount = plan.frameCount ? plan.frameCount : out.blockCount * framesPerBlock + 1;
+  out.frameDuration = plan.frameDuration;
+  out.blockDuration = framesPerBlock * plan.frameDuration;
   out.blockInverseDuration = 1.0f / out.blockDuration;
-  out.duration = (out.frameCount - 1) * spec.frameDuration;
-  out.maskAndQuantizationSize = static_cast<int32_t>(4 * tracks + spec.extraMaskBytes);
+  out.duration = (out.frameCount - 1) * plan.frameDuration;
+  out.maskAndQuantizationSize = static_cast<int32_t>(4 * tracks + plan.extraMaskBytes);
   out.blockOffsets.clear();
   out.floatBlockOffsets.clear();
   out.transformOffsets.clear();
   out.floatOffsets.clear();
   out.data.clear();
   std::vector<uint8_t>& d = out.data;
-  for (const auto& block : spec.blocks) {
+  for (const auto& block : plan.blocks) {
     if (block.size() != tracks) throw std::invalid_argument("blocks with different track counts");
     align(d, 16);
     out.blockOffsets.push_back(static_cast<int32_t>(d.size()));
@@ -249,7 +249,7 @@ void encodeSplineAnimation(const SplineAnimationSpec& spec, hkaSplineCompressedA
       d.push_back(rotationMask(t.rotation));
       d.push_back(vectorMask(t.scale));
     }
-    d.insert(d.end(), spec.extraMaskBytes, 0xEE);
+    d.insert(d.end(), plan.extraMaskBytes, 0xEE);
     for (const TrackBlock& t : block) {
       putVectorSection(d, t.translation);
       align(d, 4);

@@ -46,7 +46,7 @@ struct TrackBlock {
   VectorSection scale;
 };
 
-struct SplineAnimationSpec {
+struct SplineAnimationPlan {
   float frameDuration = 1.0f / 30.0f;
   int maxFramesPerBlock = 256;
   int frameCount = 0;                        // 0: blocks x (maxFramesPerBlock - 1) + 1
@@ -56,7 +56,7 @@ struct SplineAnimationSpec {
 
 // Fills the animation's frame layout, block offsets and data. Throws when the
 // blocks do not all have the same number of tracks or a curve is malformed.
-void encodeSplineAnimation(const SplineAnimationSpec& spec, hkaSplineCompressedAnimation& out);
+void encodeSplineAnimation(const SplineAnimationPlan& plan, hkaSplineCompressedAnimation& out);
 
 // The quantized forms, exposed so tests can predict decoded values.
 uint32_t quantizeScalar(float value, float minValue, float maxValue, spline::ScalarFormat format);

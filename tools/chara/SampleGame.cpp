@@ -239,9 +239,9 @@ void addSampleAnimation(ArchiveWriter& w, const std::string& path, uint16_t skel
   file.skeletonType = skeletonType;
   file.skeletonId = skeletonId;
   for (const SampleEntry& e : entries) {
-    SplineAnimationSpec spec;
-    spec.frameDuration = e.duration;
-    spec.frameCount = 2;
+    SplineAnimationPlan plan;
+    plan.frameDuration = e.duration;
+    plan.frameCount = 2;
     std::vector<TrackBlock> block;
     std::vector<int32_t> trackToBone;
     for (const SampleTrack& t : e.tracks) {
@@ -255,9 +255,9 @@ void addSampleAnimation(ArchiveWriter& w, const std::string& path, uint16_t skel
       block.push_back(track);
       trackToBone.push_back(t.bone);
     }
-    spec.blocks = {block};
+    plan.blocks = {block};
     animations.push_back(std::make_unique<hkaSplineCompressedAnimation>());
-    encodeSplineAnimation(spec, *animations.back());
+    encodeSplineAnimation(plan, *animations.back());
     bindings.push_back(std::make_unique<hkaAnimationBinding>());
     bindTracks(*bindings.back(), trackToBone);
     AnimationFile::Entry entry;

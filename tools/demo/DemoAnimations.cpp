@@ -63,11 +63,11 @@ std::unique_ptr<Encoded> encode(const SkeletonDef& s, const AnimationDef& def) {
   for (size_t b = 0; b < s.bones.size(); ++b)
     if (frames[0].count(s.bones[b].name)) bones.push_back(static_cast<int>(b));
 
-  tools::SplineAnimationSpec spec;
-  spec.frameDuration = kFrameSeconds;
-  spec.maxFramesPerBlock = lastFrame + 1;
-  spec.frameCount = lastFrame + 1;
-  spec.blocks.resize(1);
+  tools::SplineAnimationPlan plan;
+  plan.frameDuration = kFrameSeconds;
+  plan.maxFramesPerBlock = lastFrame + 1;
+  plan.frameCount = lastFrame + 1;
+  plan.blocks.resize(1);
   for (int b : bones) {
     const BoneDef& bone = s.bones[b];
     tools::TrackBlock track;
@@ -92,10 +92,10 @@ std::unique_ptr<Encoded> encode(const SkeletonDef& s, const AnimationDef& def) {
     for (int c = 0; c < 3; ++c) track.translation.modes[c] = moves ? tools::Component::Spline : tools::Component::Static;
     track.translation.staticValue = translations[0];
     if (moves) track.translation.curve = tools::clampedCurve(translations, 3, lastFrame);
-    spec.blocks[0].push_back(track);
+    plan.blocks[0].push_back(track);
   }
   auto out = std::make_unique<Encoded>();
-  tools::encodeSplineAnimation(spec, out->animation);
+  tools::encodeSplineAnimation(plan, out->animation);
   out->binding.skeletonName = s.name;
   tools::bindTracks(out->binding, bones);
   return out;

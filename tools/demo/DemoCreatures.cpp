@@ -45,12 +45,12 @@ void addTableMaterials(DemoArchive& archive, const std::string& folderFormat, co
                        const std::string& diffuse, const std::string& index, TableRow main, TableRow main2, TableRow trim,
                        TableRow metal) {
   for (int version = 1; version <= 2; ++version) {
-    MaterialSpec spec;
-    spec.diffuse = diffuse;
-    spec.index = index;
-    spec.table = colourTable({version == 1 ? main : main2, trim, metal});
-    spec.highlight = 0.4f;
-    archive.standard(format(folderFormat.c_str(), version) + file, makeMaterial(spec));
+    MaterialPlan plan;
+    plan.diffuse = diffuse;
+    plan.index = index;
+    plan.table = colourTable({version == 1 ? main : main2, trim, metal});
+    plan.highlight = 0.4f;
+    archive.standard(format(folderFormat.c_str(), version) + file, makeMaterial(plan));
   }
 }
 

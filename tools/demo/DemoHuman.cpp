@@ -387,13 +387,13 @@ void addEquipmentSet(DemoArchive& archive, const SkeletonDef& s, int set) {
     tools::MdlDef def = set == kSetTraveller ? travellerModel(s, piece) : robeModel(s, piece);
     archive.model(format("%s/model/c0101e%04d_%s.mdl", folder.c_str(), set, piece), def);
     for (int version = 1; version <= 2; ++version) {
-      MaterialSpec spec;
-      spec.diffuse = diffuse;
-      spec.index = index;
-      spec.table = set == kSetTraveller ? travellerTable(version) : robeTable(version);
-      spec.highlight = 0.45f;
+      MaterialPlan plan;
+      plan.diffuse = diffuse;
+      plan.index = index;
+      plan.table = set == kSetTraveller ? travellerTable(version) : robeTable(version);
+      plan.highlight = 0.45f;
       archive.standard(format("%s/material/v%04d%s", folder.c_str(), version, equipMaterial(set, piece).c_str()),
-                       makeMaterial(spec));
+                       makeMaterial(plan));
     }
   }
   addImc(archive, format("%s/e%04d.imc", folder.c_str(), set), 0x1F, 5, set == kSetTraveller);
@@ -416,12 +416,12 @@ void addAccessories(DemoArchive& archive, const SkeletonDef& s) {
     for (const char* piece : acc.pieces)
       archive.model(format("%s/model/c0101a%04d_%s.mdl", folder.c_str(), acc.set, piece), accessoryModel(s, acc.set, piece));
     for (int version = 1; version <= 2; ++version) {
-      MaterialSpec spec;
-      spec.package = Package::CharacterPlain;
-      spec.diffuse = diffuse;
-      for (int i = 0; i < 3; ++i) spec.tint[i] = acc.colour[i];
-      spec.highlight = 0.8f;
-      archive.standard(format("%s/material/v%04d/mt_c0101a%04d_a.mtrl", folder.c_str(), version, acc.set), makeMaterial(spec));
+      MaterialPlan plan;
+      plan.package = Package::CharacterPlain;
+      plan.diffuse = diffuse;
+      for (int i = 0; i < 3; ++i) plan.tint[i] = acc.colour[i];
+      plan.highlight = 0.8f;
+      archive.standard(format("%s/material/v%04d/mt_c0101a%04d_a.mtrl", folder.c_str(), version, acc.set), makeMaterial(plan));
     }
     addImc(archive, format("%s/a%04d.imc", folder.c_str(), acc.set), 0x1F, 5, false);
   }
@@ -453,24 +453,24 @@ void addRaceParts(DemoArchive& archive, int race) {
                 (3u << 16) | static_cast<uint32_t>(hair));
     const std::string folder = format("%s/obj/hair/h%04d", root.c_str(), hair);
     archive.model(format("%s/model/c%04dh%04d_hir.mdl", folder.c_str(), race, hair), hairModel(hs, race, hair));
-    MaterialSpec spec;
-    spec.package = Package::Hair;
-    spec.diffuse = hairDiffuse;
-    spec.highlight = 0.6f;
-    archive.standard(format("%s/material/v0001/mt_c%04dh%04d_hir_a.mtrl", folder.c_str(), race, hair), makeMaterial(spec));
+    MaterialPlan plan;
+    plan.package = Package::Hair;
+    plan.diffuse = hairDiffuse;
+    plan.highlight = 0.6f;
+    archive.standard(format("%s/material/v0001/mt_c%04dh%04d_hir_a.mtrl", folder.c_str(), race, hair), makeMaterial(plan));
   }
   for (int faceId : kFaceIds) {
     const std::string folder = format("%s/obj/face/f%04d", root.c_str(), faceId);
     archive.model(format("%s/model/c%04df%04d_fac.mdl", folder.c_str(), race, faceId), faceModel(face, race, faceId));
     const std::string diffuse = format("%s/texture/c%04df%04d_fac_d.tex", folder.c_str(), race, faceId);
     addPaintedTexture(archive, diffuse, tex::kFormatDXT1, 128, facePainter(faceId));
-    MaterialSpec spec;
-    spec.package = Package::SkinFace;
-    spec.diffuse = diffuse;
-    spec.highlight = 0.25f;
-    archive.standard(format("%s/material/mt_c%04df%04d_fac_a.mtrl", folder.c_str(), race, faceId), makeMaterial(spec));
+    MaterialPlan plan;
+    plan.package = Package::SkinFace;
+    plan.diffuse = diffuse;
+    plan.highlight = 0.25f;
+    archive.standard(format("%s/material/mt_c%04df%04d_fac_a.mtrl", folder.c_str(), race, faceId), makeMaterial(plan));
     if (faceId == 1) {
-      MaterialSpec beard;
+      MaterialPlan beard;
       beard.package = Package::Hair;
       beard.diffuse = hairDiffuse;
       beard.tint[0] = beard.tint[1] = beard.tint[2] = 0.8f;
@@ -481,11 +481,11 @@ void addRaceParts(DemoArchive& archive, int race) {
   if (race == kRaceTail) {
     const std::string folder = format("%s/obj/tail/t%04d", root.c_str(), kTailId);
     archive.model(format("%s/model/c%04dt%04d_til.mdl", folder.c_str(), race, kTailId), tailModel(base, race, kTailId));
-    MaterialSpec spec;
-    spec.package = Package::Hair;
-    spec.diffuse = hairDiffuse;
-    spec.highlight = 0.4f;
-    archive.standard(format("%s/material/mt_c%04dt%04d_a.mtrl", folder.c_str(), race, kTailId), makeMaterial(spec));
+    MaterialPlan plan;
+    plan.package = Package::Hair;
+    plan.diffuse = hairDiffuse;
+    plan.highlight = 0.4f;
+    archive.standard(format("%s/material/mt_c%04dt%04d_a.mtrl", folder.c_str(), race, kTailId), makeMaterial(plan));
   }
 }
 
@@ -505,7 +505,7 @@ void addHumans(DemoArchive& archive) {
     archive.model(format("chara/equipment/e0000/model/c0101e0000_%s.mdl", piece), bodyModel(base, piece));
   const std::string skinDiffuse = "chara/human/c0101/obj/body/b0001/texture/c0101b0001_d.tex";
   addPaintedTexture(archive, skinDiffuse, tex::kFormatDXT1, 64, skinPainter());
-  MaterialSpec skin;
+  MaterialPlan skin;
   skin.package = Package::SkinBody;
   skin.diffuse = skinDiffuse;
   skin.highlight = 0.2f;

@@ -96,10 +96,10 @@ tools::RowTable colourTable(const std::vector<TableRow>& rows) {
   return t;
 }
 
-std::vector<uint8_t> makeMaterial(const MaterialSpec& spec) {
+std::vector<uint8_t> makeMaterial(const MaterialPlan& plan) {
   tools::MtrlDef def;
   std::vector<std::pair<uint32_t, uint32_t>> keys;
-  switch (spec.package) {
+  switch (plan.package) {
     case Package::CharacterTable:
       def.shaderPack = "character.shpk";
       def.keys.push_back({kColourKey, kColourTable});
@@ -120,15 +120,15 @@ std::vector<uint8_t> makeMaterial(const MaterialSpec& spec) {
       def.shaderPack = "hair.shpk";
       break;
   }
-  def.texturePaths.push_back(spec.diffuse);
+  def.texturePaths.push_back(plan.diffuse);
   def.samplers.push_back({kSamplerDiffuse, 0, 0});
-  if (!spec.index.empty()) {
+  if (!plan.index.empty()) {
     // Bound as the normal map; the material binds it as the index too.
-    def.texturePaths.push_back(spec.index);
+    def.texturePaths.push_back(plan.index);
     def.samplers.push_back({kSamplerNormal, 0, 1});
   }
-  def.rowTable = spec.table;
-  def.constants.push_back({kDiffuseColor, {spec.tint[0], spec.tint[1], spec.tint[2], spec.highlight}});
+  def.rowTable = plan.table;
+  def.constants.push_back({kDiffuseColor, {plan.tint[0], plan.tint[1], plan.tint[2], plan.highlight}});
   return tools::writeMtrl(def);
 }
 

@@ -45,7 +45,7 @@ constexpr uint16_t kStainMetal = (2 << 5) | 0x03;  // key 2: diffuse and specula
 
 enum class Package { CharacterTable, CharacterPlain, SkinBody, SkinFace, Hair };
 
-struct MaterialSpec {
+struct MaterialPlan {
   Package package = Package::CharacterTable;
   std::string diffuse;  // texture paths
   std::string index;    // the table row index (character with a table only)
@@ -53,7 +53,7 @@ struct MaterialSpec {
   float tint[3] = {1, 1, 1};
   float highlight = 0.5f;
 };
-std::vector<uint8_t> makeMaterial(const MaterialSpec& spec);
+std::vector<uint8_t> makeMaterial(const MaterialPlan& plan);
 
 // "chara/common/texture/-tile_d.tex", "-tile_n.tex", the face decals and the
 // staining template.

@@ -73,23 +73,23 @@ std::string formatTrace(const char* format, va_list args) {
       ++p;
       continue;
     }
-    std::string spec = "%";
-    while (*p == '-' || *p == '0' || *p == '#' || *p == '+' || *p == ' ') spec += *p++;
+    std::string conversion = "%";
+    while (*p == '-' || *p == '0' || *p == '#' || *p == '+' || *p == ' ') conversion += *p++;
     int width = -1;
     if (*p == '*') {
       width = va_arg(args, int);
       ++p;
-      spec += std::to_string(width);
+      conversion += std::to_string(width);
     } else {
-      while (*p >= '0' && *p <= '9') spec += *p++;
+      while (*p >= '0' && *p <= '9') conversion += *p++;
     }
     int precision = -1;
     if (*p == '.') {
-      spec += *p++;
+      conversion += *p++;
       precision = 0;
       while (*p >= '0' && *p <= '9') {
         precision = precision * 10 + (*p - '0');
-        spec += *p++;
+        conversion += *p++;
       }
     }
     enum { kNone, kShort, kLong, kLong64 } size = kNone;
@@ -116,7 +116,7 @@ std::string formatTrace(const char* format, va_list args) {
       case 'u':
       case 'x':
       case 'X': {
-        std::string conv = spec;
+        std::string conv = conversion;
         if (size == kLong64) {
           conv += "ll";
           conv += type;
@@ -155,9 +155,9 @@ std::string formatTrace(const char* format, va_list args) {
           if (precision >= 0 && static_cast<size_t>(precision) < n) n = precision;
           text.assign(s, n);
         }
-        bool left = spec.find('-') != std::string::npos;
+        bool left = conversion.find('-') != std::string::npos;
         int w = 0;
-        for (char c : spec) {
+        for (char c : conversion) {
           if (c >= '0' && c <= '9') w = w * 10 + (c - '0');
           if (c == '.') break;
         }
