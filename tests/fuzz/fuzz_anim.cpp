@@ -13,6 +13,7 @@
 #include "anim/CQorinSkeleton.h"
 #include "anim/HavokTagReader.h"
 #include "tools/anim/AnimationFileWriter.h"
+#include "tools/anim/HavokObjectWriter.h"
 #include "tools/anim/SampleAnimation.h"
 #include "tools/anim/SkeletonFileWriter.h"
 
@@ -68,6 +69,19 @@ void writeSeeds(const char* folder) {
   std::vector<uint8_t> times = {0, 7, 100, 255};
   fuzz::writeSeed(folder, "skeleton", fuzz::joinParts({skeletonBlock, sklb, pap, times}));
   fuzz::writeSeed(folder, "animation", fuzz::joinParts({animationBlock, tools::writeSkeletonFile(old), pap, times}));
+
+  // Records that carry only their bitmap: objects of classes declared without
+  // members, and a skeleton with none of its members present; hkBaseObject
+  // with members of its own, which moves every derived class's bits.
+  tools::TagfileWriter w;
+  tools::defineStandardClassesWithBaseMembers(w, 2);
+  w.emptyObject(w.classIndex("hkaSkeleton"));
+  tools::writeRootLevelContainer(w, {{"s", "hkaSkeleton", 1}, {"m", "hkxMesh", 3}, {"b", "hkaMeshBinding", 4}, {"k", "hkaSkeleton", 5}});
+  w.emptyObject(w.classIndex("hkxMesh"));
+  w.emptyObject(w.classIndex("hkaMeshBinding"));
+  tools::writeSkeleton(w, skeleton);
+  w.end();
+  fuzz::writeSeed(folder, "memberless", fuzz::joinParts({w.bytes(), sklb, pap, times}));
 }
 
 void readTagfile(const std::vector<uint8_t>& block) {
