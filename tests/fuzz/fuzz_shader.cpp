@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlslProgramLinker.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/ShaderTranslator.h"
@@ -46,51 +47,16 @@ void writeSeeds(const char* folder) {
   }
 }
 
-GLuint compile(GLenum stage, const std::string& source, std::string& log) {
-  GLuint shader = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buffer[4096] = {};
-    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-    log = buffer;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 // Compiles and links the pair; a failure is a fault of the translator.
 void compilePair(const shader::LinkedShaderPair& pair) {
   std::string log;
-  GLuint vs = compile(GL_VERTEX_SHADER, pair.vertexSource, log);
-  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, pair.fragmentSource, log) : 0;
-  bool linked = false;
-  if (vs && fs) {
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    linked = ok != 0;
-    if (!linked) {
-      char buffer[4096] = {};
-      glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-      log = buffer;
-    }
-    glDeleteProgram(program);
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  if (!linked) {
+  GLuint program = gfx::linkGlslProgram(pair, log);
+  if (!program) {
     std::fprintf(stderr, "generated GLSL rejected: %s\n--- vertex\n%s\n--- fragment\n%s\n", log.c_str(),
                  pair.vertexSource.c_str(), pair.fragmentSource.c_str());
     std::abort();
   }
+  glDeleteProgram(program);
 }
 
 std::shared_ptr<const shader::TranslatedShader> readShader(const std::vector<uint8_t>& bytes) {

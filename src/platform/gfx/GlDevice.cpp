@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/core/Trace.h"
+#include "platform/gfx/GlslProgramLinker.h"
 #include "platform/gfx/WindowPresentHook.h"
 
 namespace qorin::gfx {
@@ -107,49 +108,6 @@ bool primitiveMode(D3DPRIMITIVETYPE type, uint32_t primitives, GLenum& mode, uin
     case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN, vertices = primitives + 2; return true;
     default: return false;
   }
-}
-
-GLuint compileStage(GLenum stage, const std::string& source, std::string& log) {
-  GLuint shader = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buffer[1024] = {};
-    glGetShaderInfoLog(shader, sizeof(buffer) - 1, nullptr, buffer);
-    log = buffer;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint linkProgram(const shader::LinkedShaderPair& pair, std::string& log) {
-  GLuint vs = compileStage(GL_VERTEX_SHADER, pair.vertexSource, log);
-  if (!vs) return 0;
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, pair.fragmentSource, log);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buffer[1024] = {};
-    glGetProgramInfoLog(program, sizeof(buffer) - 1, nullptr, buffer);
-    log = buffer;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
 }
 
 }  // namespace
@@ -864,7 +822,7 @@ const GlProgram* GlDevice::currentProgram() {
   if (!shader::linkShaderPair(vertexShader_->code().code(), pixelShader_->code().code(), pair, error)) {
     debugTrace("Shader pair not linked: %hs\r\n", error.c_str());
   } else {
-    program.program = linkProgram(pair, error);
+    program.program = linkGlslProgram(pair, error);
     ++counters_.programsLinked;
     if (!program.program) debugTrace("GLSL program failed: %hs\r\n", error.c_str());
     program.attributes = pair.attributes;

@@ -1,48 +1,11 @@
 #include "GlTestContext.h"
 
-#include <epoxy/egl.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/GlslProgramLinker.h"
+
 namespace qorin::test {
-
-namespace {
-
-bool makeContext() {
-  // Prefer the surfaceless platform (no window system is needed at all).
-  EGLDisplay display = EGL_NO_DISPLAY;
-  if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
-      epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
-    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-  if (!eglBindAPI(EGL_OPENGL_API)) return false;
-  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
-                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-  if (context == EGL_NO_CONTEXT) return false;
-  return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-}
-
-GLuint compile(GLenum type, const std::string& source, std::string& log) {
-  GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buffer[4096] = {};
-    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-    log += std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + buffer;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-}  // namespace
 
 GlTestContext* GlTestContext::get() {
   static GlTestContext* context = [] {
@@ -53,12 +16,16 @@ GlTestContext* GlTestContext::get() {
     }
     return c;
   }();
+  // A device made since may have taken the thread's current context.
+  if (context) context->context_->makeCurrent();
   return context;
 }
 
 bool GlTestContext::init() {
-  if (!makeContext()) return false;
-  if (epoxy_gl_version() < 45) return false;
+  // Any driver will do: these draws check the translator, not the renderer.
+  std::string error;
+  context_ = gfx::createGlContext(nullptr, true, error);
+  if (!context_ || !context_->makeCurrent()) return false;
   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
   // With the upper-left origin OpenGL judges facing as the picture shows it:
   // Direct3D's front faces, clockwise on screen, are clockwise here too.
@@ -68,28 +35,9 @@ bool GlTestContext::init() {
 }
 
 GLuint GlTestContext::link(const shader::LinkedShaderPair& pair, std::string& log) {
-  GLuint vs = compile(GL_VERTEX_SHADER, pair.vertexSource, log);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, pair.fragmentSource, log);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buffer[4096] = {};
-    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-    log += std::string("link: ") + buffer;
-    glDeleteProgram(program);
-    return 0;
-  }
+  std::string failure;
+  GLuint program = gfx::linkGlslProgram(pair, failure);
+  log += failure;
   return program;
 }
 

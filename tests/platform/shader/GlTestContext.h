@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/GlCore.h"
 #include "platform/shader/ShaderTranslator.h"
 
 namespace qorin::test {
@@ -52,6 +54,7 @@ class GlTestContext {
  private:
   GlTestContext() = default;
   bool init();
+  std::unique_ptr<gfx::GlContext> context_;
   GLuint buffers_[7] = {};
 };
 
