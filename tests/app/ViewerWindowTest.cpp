@@ -4,12 +4,6 @@
 // with the toolbar and dialogs drawn over it. Skipped when no X server starts.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <cstdlib>
@@ -17,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowTestSupport.h"
 #include "app/shell/Application.h"
 #include "app/shell/Toolbar.h"
 #include "app/shell/ToolbarCommands.h"
@@ -28,85 +23,14 @@
 #include "ui/CharacterChoice.h"
 #include "ui/DialogSet.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define QORIN_PAUSE_LEAK_CHECKS 1
-#endif
-#endif
-
 namespace qorin::app {
 namespace {
 
-// The X and OpenGL drivers that SDL loads keep allocations past their own
-// unloading, where no suppression can name them; the leak checker skips what
-// is allocated while the window runs.
-struct LeakCheckPause {
-#ifdef QORIN_PAUSE_LEAK_CHECKS
-  LeakCheckPause() { __lsan_disable(); }
-  ~LeakCheckPause() { __lsan_enable(); }
-#endif
-};
+using test::LeakCheckPause;
+using test::ScopedEnv;
+using test::XvfbServer;
 
 constexpr uint32_t kBackground = 0xFFC0ECE0u;
-
-// An X server of the test's own, on the first free display it finds.
-class XvfbServer {
- public:
-  bool start(std::string& why) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      why = "no pipe";
-      return false;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) {
-      close(fds[0]);
-      why = "fork failed";
-      return false;
-    }
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-      stop();
-      why = "Xvfb did not start (is it installed?)";
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  ~XvfbServer() { stop(); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The view's picture: the background colour, presented through the device.
 void backgroundFrame() {
@@ -139,28 +63,6 @@ uint32_t argbAt(const WindowPixels& p, int x, int y) {
   return 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    kept_.push_back({name, old ? old : "", old != nullptr});
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-      if (it->existed) setenv(it->name.c_str(), it->value.c_str(), 1); else unsetenv(it->name.c_str());
-    }
-  }
-
- private:
-  struct Kept {
-    std::string name, value;
-    bool existed;
-  };
-  std::vector<Kept> kept_;
-};
-
 class ViewerWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -191,8 +93,7 @@ class ViewerWindow : public ::testing::Test {
   // On the test's X server; false (the test skips) when there is none.
   bool useServer(ScopedEnv& env) {
     if (!server_) return false;
-    env.set("DISPLAY", server_->display().c_str());
-    env.set("SDL_VIDEODRIVER", "x11");
+    env.useServer(*server_);
     return true;
   }
 

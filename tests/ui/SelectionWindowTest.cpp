@@ -3,29 +3,13 @@
 // changes the character drawn. Skipped when no X server starts.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include <cstdlib>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QORIN_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QORIN_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef QORIN_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "app/shell/Application.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
@@ -45,79 +29,6 @@
 namespace qorin::test {
 namespace {
 
-// An X server of the test's own, on the first free display it finds.
-class XvfbServer {
- public:
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) {
-      close(fds[0]);
-      return false;
-    }
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-      stop();
-      return false;
-    }
-    display_ = ":" + number;
-    return true;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  ~XvfbServer() { stop(); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-// Sets an environment variable for the test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    existed_ = old != nullptr;
-    if (old) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (existed_)
-      setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool existed_ = false;
-};
-
 void resetViewer() {
   ui::resetDialogs();
   ui::resetCharacterChoice();
@@ -129,14 +40,15 @@ void resetViewer() {
 
 TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
   XvfbServer server;
-  if (!server.start()) GTEST_SKIP() << "no X server for the window test";
+  std::string why;
+  if (!server.start(why)) GTEST_SKIP() << "no X server for the window test: " << why;
   TempDir dir;
   std::string error;
   ASSERT_TRUE(demo::writeDemoGame(dir.folder(), error)) << error;
   resetViewer();
   setArchiveGameFolder(dir.folder());
-  ScopedEnv display("DISPLAY", server.display().c_str());
-  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  ScopedEnv env;
+  env.useServer(server);
   std::vector<std::string> boxes;
   setMessageBoxPresenter([&](const std::string& text, const std::string&, unsigned) { boxes.push_back(text); });
   setViewClientSizeSource([](int& width, int& height) {
@@ -202,12 +114,7 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
   };
   int exitCode = 0;
   {
-#ifdef QORIN_LEAK_CHECKED
-    // The X and GL drivers keep allocations in libraries they load and unload
-    // again, which the leak checker cannot name or suppress; the dialogs'
-    // own allocations are leak-checked by the tests without a window.
-    __lsan::ScopedDisabler driversOnly;
-#endif
+    [[maybe_unused]] LeakCheckPause driversOnly;
     exitCode = app::runApplication(hooks);
   }
   resetViewClientSizeSource();
