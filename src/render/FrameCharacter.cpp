@@ -13,21 +13,6 @@
 
 namespace qorin {
 
-std::unique_ptr<CQorinCharactor> makeCharacter(int kind) {
-  switch (kind) {
-    case kKindHuman:
-      return std::make_unique<CQorinCharactorHuman>();
-    case kKindDemihuman:
-      return std::make_unique<CQorinCharactorDemihuman>();
-    case kKindMonster:
-      return std::make_unique<CQorinCharactorMonster>();
-    case kKindWeapon:
-      return std::make_unique<CQorinCharactorWeapon>();
-    default:
-      return nullptr;
-  }
-}
-
 void passParameters(CQorinCharactor& character, FrameTexture& decal) {
   switch (character.kind()) {
     case kKindHuman: {

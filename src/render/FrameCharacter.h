@@ -1,16 +1,10 @@
 #pragma once
-// The character side of a frame: making the character of a kind, and handing
-// it the parameter block of its kind after the kind's own preparation.
-#include <memory>
-
+// The character side of a frame: handing the character the parameter block
+// of its kind after the kind's own preparation.
 #include "chara/CQorinCharactor.h"
 #include "render/FrameResources.h"
 
 namespace qorin {
-
-// A character of the kind (1 human, 2 demihuman, 3 monster, 4 weapon); null
-// for any other value.
-std::unique_ptr<CQorinCharactor> makeCharacter(int kind);
 
 // Prepares the dialogs' block of the character's kind (derived ids and
 // colours for a human, variant entries for the others) and calls

@@ -6,6 +6,7 @@
 
 #include "app/shell/OrbitCamera.h"
 #include "app/shell/ViewState.h"
+#include "chara/CharacterFactory.h"
 #include "platform/core/Trace.h"
 #include "platform/math/D3DXMath.h"
 #include "render/AnimationKeys.h"
@@ -66,7 +67,7 @@ CQorinCharactor* frameCharacter() {
   std::unique_ptr<CQorinCharactor>& slot = currentCharacterSlot();
   const int wanted = ui::characterKind();
   if (slot && slot->kind() != wanted) slot.reset();
-  if (!slot) slot = makeCharacter(wanted);
+  if (!slot) slot = createCharacter(wanted);
   return slot.get();
 }
 
