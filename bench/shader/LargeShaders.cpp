@@ -1,5 +1,7 @@
 #include "LargeShaders.h"
 
+#include "tools/shader/SkinningAssembly.h"
+
 namespace qorin::bench {
 
 std::string largeVertexShader() {
@@ -17,21 +19,7 @@ dcl_texcoord o1
 dcl_texcoord1 o2
 dcl_texcoord2 o3
 dcl_color o4
-mul r0, v4, c200.x
-mova a0, r0
-mul r1, v3.x, c0[a0.x]
-mul r2, v3.x, c1[a0.x]
-mul r3, v3.x, c2[a0.x]
-mad r1, v3.y, c0[a0.y], r1
-mad r2, v3.y, c1[a0.y], r2
-mad r3, v3.y, c2[a0.y], r3
-mad r1, v3.z, c0[a0.z], r1
-mad r2, v3.z, c1[a0.z], r2
-mad r3, v3.z, c2[a0.z], r3
-mad r1, v3.w, c0[a0.w], r1
-mad r2, v3.w, c1[a0.w], r2
-mad r3, v3.w, c2[a0.w], r3
-dp4 r4.x, v0, r1
+)" + tools::fourJointBlendAssembly("v3", "v4", "c200") + R"(dp4 r4.x, v0, r1
 dp4 r4.y, v0, r2
 dp4 r4.z, v0, r3
 mov r4.w, c200.y

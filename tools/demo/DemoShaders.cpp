@@ -5,6 +5,7 @@
 
 #include "tools/resource/ShpkWriter.h"
 #include "tools/shader/ShaderAssembler.h"
+#include "tools/shader/SkinningAssembly.h"
 
 namespace qorin::demo {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 // 64 joints in c0 to c191), which bring the vertex into view space; then the
 // projection from the camera block. Hands the pixel shaders the view-space
 // normal, the texture coordinates and the clip position.
-const char* const kSkinnedVertexShader = R"(vs_3_0
+std::string skinnedVertexShader() {
+  return R"(vs_3_0
 def c220, 3, 1, 0, 0
 dcl_position v0
 dcl_blendweight v1
@@ -25,21 +27,8 @@ dcl_position o0
 dcl_texcoord o1.xyz
 dcl_texcoord1 o2.xy
 dcl_texcoord2 o3
-mul r0, v2, c220.x
-mova a0, r0
-mul r1, v1.x, c0[a0.x]
-mul r2, v1.x, c1[a0.x]
-mul r3, v1.x, c2[a0.x]
-mad r1, v1.y, c0[a0.y], r1
-mad r2, v1.y, c1[a0.y], r2
-mad r3, v1.y, c2[a0.y], r3
-mad r1, v1.z, c0[a0.z], r1
-mad r2, v1.z, c1[a0.z], r2
-mad r3, v1.z, c2[a0.z], r3
-mad r1, v1.w, c0[a0.w], r1
-mad r2, v1.w, c1[a0.w], r2
-mad r3, v1.w, c2[a0.w], r3
-mov r4, v0
+)" + tools::fourJointBlendAssembly("v1", "v2", "c220") +
+         R"(mov r4, v0
 mov r4.w, c220.y
 dp4 r5.x, r4, r1
 dp4 r5.y, r4, r2
@@ -58,6 +47,7 @@ mov o1.xyz, r8
 mov o2.xy, v4
 mov o3, r6
 )";
+}
 
 // Phase 2: the view-space normal, packed into 0..1, alpha 1 where drawn.
 const char* const kNormalPixelShader = R"(ps_3_0
@@ -145,7 +135,7 @@ tools::ShpkResourceDef res(const char* name, uint32_t id, uint16_t reg, uint16_t
 }
 
 tools::ShpkShaderDef vertexShader() {
-  return {tools::assembleOrThrow(kSkinnedVertexShader),
+  return {tools::assembleOrThrow(skinnedVertexShader()),
           {res("g_JointMatrixArray", kJointMatrixArray, 0, 192), res("g_CameraParameter", kCameraParameter, 192, 28)},
           {}};
 }
