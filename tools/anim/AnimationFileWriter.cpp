@@ -2,19 +2,14 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "anim/CQorinAnimation.h"
 #include "tools/anim/HavokObjectWriter.h"
 #include "tools/archive/ArchiveWriter.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
-
-namespace {
-
-void putU32(std::vector<uint8_t>& d, size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
-void putU16(std::vector<uint8_t>& d, size_t at, uint16_t v) { std::memcpy(d.data() + at, &v, 2); }
-
-}  // namespace
 
 void bindTracks(hkaAnimationBinding& binding, const std::vector<int32_t>& trackToBone) {
   binding.trackToBone = trackToBone;
@@ -44,26 +39,27 @@ std::vector<uint8_t> writeAnimationFile(const AnimationFile& file) {
   const size_t count = n + file.extraHeaderEntries;
   const size_t havokOffset = infoOffset + count * kAnimationEntryBytes;
   if (havokOffset > 0xFFFF) throw std::invalid_argument("too many entries for a 16-bit block offset");
-  std::vector<uint8_t> out(havokOffset, 0);
-  std::memcpy(out.data(), "pap ", 4);
-  putU16(out, 4, file.header4);
-  putU16(out, 6, file.header6);
-  putU16(out, 8, static_cast<uint16_t>(count));
-  putU16(out, 10, file.skeletonId);
-  putU16(out, 12, file.skeletonType);
-  putU32(out, 14, static_cast<uint32_t>(infoOffset));
-  putU16(out, 18, static_cast<uint16_t>(havokOffset));
-  putU16(out, 22, 0);
+  ByteWriter out;
+  out.raw("pap ", 4);
+  out.padTo(havokOffset);
+  out.patch<uint16_t>(4, file.header4);
+  out.patch<uint16_t>(6, file.header6);
+  out.patch<uint16_t>(8, static_cast<uint16_t>(count));
+  out.patch<uint16_t>(10, file.skeletonId);
+  out.patch<uint16_t>(12, file.skeletonType);
+  out.patch<uint32_t>(14, static_cast<uint32_t>(infoOffset));
+  out.patch<uint16_t>(18, static_cast<uint16_t>(havokOffset));
+  out.patch<uint16_t>(22, 0);
   for (size_t i = 0; i < n; ++i) {
     const auto& e = file.entries[i];
     if (e.name.size() > kAnimationNameBytes) throw std::invalid_argument("entry name longer than 32 bytes");
     size_t at = infoOffset + i * kAnimationEntryBytes;
-    std::memcpy(out.data() + at, e.name.data(), e.name.size());
-    putU32(out, at + 32, e.extra[0]);
-    putU32(out, at + 36, e.extra[1]);
+    std::memcpy(out.bytes.data() + at, e.name.data(), e.name.size());
+    out.patch<uint32_t>(at + 32, e.extra[0]);
+    out.patch<uint32_t>(at + 36, e.extra[1]);
   }
-  out.insert(out.end(), havok.begin(), havok.end());
-  return out;
+  out.raw(havok);
+  return std::move(out.bytes);
 }
 
 void addAnimationFile(ArchiveWriter& archive, const std::string& path, const AnimationFile& file) {

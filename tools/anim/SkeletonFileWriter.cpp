@@ -1,18 +1,12 @@
 #include "tools/anim/SkeletonFileWriter.h"
 
-#include <cstring>
+#include <utility>
 
 #include "anim/CQorinSkeleton.h"
 #include "tools/archive/ArchiveWriter.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
-
-namespace {
-
-void putU32(std::vector<uint8_t>& d, size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
-void putU16(std::vector<uint8_t>& d, size_t at, uint16_t v) { std::memcpy(d.data() + at, &v, 2); }
-
-}  // namespace
 
 std::vector<uint8_t> writeSkeletonFile(const SkeletonFile& file) {
   HavokBlockBuilder block;
@@ -33,25 +27,25 @@ std::vector<uint8_t> writeSkeletonFile(const SkeletonFile& file) {
   }
   std::vector<uint8_t> havok = block.build();
 
-  std::vector<uint8_t> out;
   const size_t headerSize = file.layout0031 ? 0x30 : 0x20;
-  out.assign(headerSize, 0);
-  std::memcpy(out.data(), "blks", 4);
+  ByteWriter out;
+  out.raw("blks", 4);
+  out.padTo(headerSize);
   if (file.layout0031) {
-    putU32(out, 4, kSkeletonHeader0031);
-    putU32(out, 8, 0);
-    putU32(out, 12, static_cast<uint32_t>(headerSize));
-    putU32(out, 20, file.skeletonKey);
-    for (int k = 0; k < 4; ++k) putU32(out, 24 + 4 * k, file.mappedKeys[k]);
+    out.patch<uint32_t>(4, kSkeletonHeader0031);
+    out.patch<uint32_t>(8, 0);
+    out.patch<uint32_t>(12, static_cast<uint32_t>(headerSize));
+    out.patch<uint32_t>(20, file.skeletonKey);
+    for (int k = 0; k < 4; ++k) out.patch<uint32_t>(24 + 4 * k, file.mappedKeys[k]);
   } else {
-    putU32(out, 4, file.version);
-    putU16(out, 8, 0);
-    putU16(out, 10, static_cast<uint16_t>(headerSize));
-    putU32(out, 12, file.skeletonKey);
-    for (int k = 0; k < 4; ++k) putU32(out, 16 + 4 * k, file.mappedKeys[k]);
+    out.patch<uint32_t>(4, file.version);
+    out.patch<uint16_t>(8, 0);
+    out.patch<uint16_t>(10, static_cast<uint16_t>(headerSize));
+    out.patch<uint32_t>(12, file.skeletonKey);
+    for (int k = 0; k < 4; ++k) out.patch<uint32_t>(16 + 4 * k, file.mappedKeys[k]);
   }
-  out.insert(out.end(), havok.begin(), havok.end());
-  return out;
+  out.raw(havok);
+  return std::move(out.bytes);
 }
 
 void addSkeletonFile(ArchiveWriter& archive, const std::string& path, const SkeletonFile& file) {

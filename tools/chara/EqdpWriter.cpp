@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "tools/chara/TableBytes.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 
@@ -15,7 +15,7 @@ std::vector<uint8_t> EqdpWriter::bytes() const {
   std::vector<bool> present(count, false);
   for (const auto& [setId, entry] : entries_) present[setId / blockSize_] = true;
 
-  TableBytes out;
+  ByteWriter out;
   out.u16(0);
   out.u16(blockSize_);
   out.u16(static_cast<uint16_t>(count));

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tools/chara/TableBytes.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 
@@ -20,7 +20,7 @@ void EqpWriter::set(uint32_t setId, const EqpBytes& entry) {
 std::vector<uint8_t> EqpWriter::bytes() const {
   uint64_t mask = 1;
   for (const auto& [setId, entry] : entries_) mask |= uint64_t(1) << (setId / 160);
-  TableBytes out;
+  ByteWriter out;
   for (uint32_t b = 0; b < 64; ++b) {
     if (!((mask >> b) & 1)) continue;
     const size_t blockAt = out.size();

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tools/chara/TableBytes.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 
@@ -19,7 +19,7 @@ void ImcWriter::set(uint32_t variant, uint32_t part, const ImcEntry& entry) {
 }
 
 std::vector<uint8_t> ImcWriter::bytes() const {
-  TableBytes out;
+  ByteWriter out;
   out.u16(firstWord_);
   out.u16(partMask_);
   for (const ImcEntry& e : entries_) out.put(e);

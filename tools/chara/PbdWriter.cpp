@@ -1,11 +1,11 @@
 #include "tools/chara/PbdWriter.h"
 
-#include "tools/chara/TableBytes.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 
 std::vector<uint8_t> makePbd(const PbdFile& file) {
-  TableBytes out;
+  ByteWriter out;
   out.u32(static_cast<uint32_t>(file.deformers.size()));
   std::vector<size_t> offsetFields;
   for (const PbdDeformer& d : file.deformers) {

@@ -1,31 +1,20 @@
 #include "tools/chara/PltWriter.h"
 
-#include <map>
-
-#include "tools/chara/TableBytes.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 namespace {
 
-// A string area that stores each distinct string once.
-struct StringArea {
-  TableBytes bytes;
-  std::map<std::string, uint16_t> offsets;
-  uint16_t add(const std::string& s) {
-    auto it = offsets.find(s);
-    if (it != offsets.end()) return it->second;
-    const uint16_t at = checkedU16(bytes.size(), "string offset");
-    bytes.cstring(s);
-    offsets[s] = at;
-    return at;
-  }
-};
+// Offsets into the string areas are 16-bit fields.
+uint16_t stringOffset(StringArea& area, const std::string& text) {
+  return checkedU16(area.add(text), "string offset");
+}
 
 }  // namespace
 
 std::vector<uint8_t> makePlt(const PltFile& file) {
   StringArea folders, names;
-  TableBytes out;
+  ByteWriter out;
   out.u16(checkedU16(file.animations.size(), "animation count"));
   out.u16(checkedU16(file.owners.size(), "owner count"));
   out.u32(0);
@@ -33,8 +22,8 @@ std::vector<uint8_t> makePlt(const PltFile& file) {
   const size_t nameAreaField = out.put<uint32_t>(0);
   for (const PltAnimation& a : file.animations) {
     out.u32(a.flags);
-    out.u16(folders.add(a.folder));
-    out.u16(names.add(a.name));
+    out.u16(stringOffset(folders, a.folder));
+    out.u16(stringOffset(names, a.name));
   }
   for (const PltOwner& o : file.owners) {
     out.u16(o.ownerId);
@@ -47,12 +36,12 @@ std::vector<uint8_t> makePlt(const PltFile& file) {
     out.i16(r.ownerId);
     out.i16(r.tableKind);
     out.i16(r.setNumber);
-    out.i16(static_cast<int16_t>(folders.add(r.folder)));
+    out.i16(static_cast<int16_t>(stringOffset(folders, r.folder)));
   }
   out.patch<uint32_t>(folderAreaField, static_cast<uint32_t>(out.size()));
-  out.raw(folders.bytes.bytes.data(), folders.bytes.size());
+  out.raw(folders.bytes);
   out.patch<uint32_t>(nameAreaField, static_cast<uint32_t>(out.size()));
-  out.raw(names.bytes.bytes.data(), names.bytes.size());
+  out.raw(names.bytes);
   return out.bytes;
 }
 

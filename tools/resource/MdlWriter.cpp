@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tools/resource/ByteWriter.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 

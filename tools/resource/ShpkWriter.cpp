@@ -1,6 +1,6 @@
 #include "tools/resource/ShpkWriter.h"
 
-#include "tools/resource/ByteWriter.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 

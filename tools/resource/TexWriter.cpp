@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "resource/HalfFloat.h"
-#include "tools/resource/ByteWriter.h"
+#include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 

@@ -1,7 +1,9 @@
 #pragma once
-// A little-endian byte builder for the format writers.
+// A little-endian byte builder for the format writers: appends, and patches
+// of fields whose values are known only later (offsets, counts, sizes).
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,15 +14,18 @@ class ByteWriter {
   std::vector<uint8_t> bytes;
 
   size_t size() const { return bytes.size(); }
+  // Appends the value's bytes; returns where they start.
   template <typename T>
-  void put(T value) {
-    uint8_t raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+  size_t put(T value) {
+    size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+    return at;
   }
   void u8(uint8_t v) { put(v); }
   void u16(uint16_t v) { put(v); }
   void u32(uint32_t v) { put(v); }
+  void u64(uint64_t v) { put(v); }
   void i16(int16_t v) { put(v); }
   void f32(float v) { put(v); }
   void raw(const void* data, size_t size) {
@@ -28,13 +33,26 @@ class ByteWriter {
     bytes.insert(bytes.end(), p, p + size);
   }
   void raw(const std::vector<uint8_t>& data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+  // The text and its terminating zero.
+  void cstring(const std::string& text) { raw(text.c_str(), text.size() + 1); }
   void zeros(size_t count) { bytes.insert(bytes.end(), count, 0); }
-  // Writes value over the bytes at offset (which must exist).
+  // Zeros up to the size (nothing when already that long).
+  void padTo(size_t size) {
+    if (bytes.size() < size) bytes.resize(size, 0);
+  }
+  // Writes value over the bytes at offset, which must already exist.
   template <typename T>
   void patch(size_t offset, T value) {
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) throw std::out_of_range("patch past the end");
     std::memcpy(bytes.data() + offset, &value, sizeof(T));
   }
 };
+
+// Checks a value fits a 16-bit field (the writers throw on misuse).
+inline uint16_t checkedU16(uint64_t v, const char* what) {
+  if (v > 0xFFFF) throw std::out_of_range(std::string(what) + " does not fit 16 bits");
+  return static_cast<uint16_t>(v);
+}
 
 // A string area: zero-terminated names, each added once, by byte offset.
 class StringArea {
