@@ -371,34 +371,37 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, Ver
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateVertexShader(std::span<const uint32_t> function, VertexShader** shader) {
-  if (!shader) return D3DERR_INVALIDCALL;
-  *shader = nullptr;
+namespace {
+
+// Translates the bytecode and wraps it as the device's shader of the stage;
+// bytecode of the other stage is refused like a malformed one.
+template <typename Shader, typename Interface>
+HRESULT createShader(const CorePtr& core, std::span<const uint32_t> function, shader::ShaderStage stage,
+                     const char* stageName, const char* wrongStage, Interface** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
   std::string error;
   auto code = shader::translateShader(function, error);
-  if (!code || code->stage != shader::ShaderStage::Vertex) {
-    debugTrace("Vertex shader not translated: %hs\r\n", code ? "not a vertex shader" : error.c_str());
+  if (!code || code->stage != stage) {
+    debugTrace("%hs shader not translated: %hs\r\n", stageName, code ? wrongStage : error.c_str());
     return D3DERR_INVALIDCALL;
   }
-  auto* result = new (std::nothrow) GlVertexShader(core_, std::move(code));
+  auto* result = new (std::nothrow) Shader(core, std::move(code));
   if (!result) return E_OUTOFMEMORY;
-  *shader = result;
+  *out = result;
   return D3D_OK;
 }
 
+}  // namespace
+
+HRESULT GlDevice::CreateVertexShader(std::span<const uint32_t> function, VertexShader** shader) {
+  return createShader<GlVertexShader>(core_, function, shader::ShaderStage::Vertex, "Vertex", "not a vertex shader",
+                                      shader);
+}
+
 HRESULT GlDevice::CreatePixelShader(std::span<const uint32_t> function, PixelShader** shader) {
-  if (!shader) return D3DERR_INVALIDCALL;
-  *shader = nullptr;
-  std::string error;
-  auto code = shader::translateShader(function, error);
-  if (!code || code->stage != shader::ShaderStage::Pixel) {
-    debugTrace("Pixel shader not translated: %hs\r\n", code ? "not a pixel shader" : error.c_str());
-    return D3DERR_INVALIDCALL;
-  }
-  auto* result = new (std::nothrow) GlPixelShader(core_, std::move(code));
-  if (!result) return E_OUTOFMEMORY;
-  *shader = result;
-  return D3D_OK;
+  return createShader<GlPixelShader>(core_, function, shader::ShaderStage::Pixel, "Pixel", "not a pixel shader",
+                                     shader);
 }
 
 HRESULT GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFORMAT format,
