@@ -92,6 +92,11 @@ class GlDevice : public Device {
     bool upload();
   };
   enum Block { kVsFloat, kPsFloat, kVsInt, kPsInt, kVsBool, kPsBool, kBlockCount };
+  // Constant registers of shader model 3.0, as Direct3D 9 devices give them.
+  static constexpr uint32_t kVsFloatRegisters = 256;
+  static constexpr uint32_t kPsFloatRegisters = 224;
+  static constexpr uint32_t kIntRegisters = 16;
+  static constexpr uint32_t kBoolRegisters = 16;
 
   struct Stream {
     RefPtr<GlVertexBuffer> buffer;
