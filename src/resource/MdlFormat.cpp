@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/core/TableCursor.h"
+
 namespace qorin::mdl {
 
 bool parseLayout(ByteView file, Layout& l) {
@@ -24,34 +26,17 @@ bool parseLayout(ByteView file, Layout& l) {
 
   const ByteView md = l.modelData;
   const size_t base = md.data() ? md.data() - file.data() : 0;
-  size_t at = 0;
-  bool cut = false;
-  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) -> uint32_t {
-    tableAt = base + at;
-    if (cut) return 0;
-    const uint64_t room = (md.size() - at) / recordSize;
-    if (count > room) {
-      cut = true;
-      l.damaged = true;
-      return static_cast<uint32_t>(room);
-    }
-    at += count * recordSize;
-    return static_cast<uint32_t>(count);
+  TableCursor walk(md.size(), 0, base);
+  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) {
+    return walk.table(count, recordSize, tableAt);
   };
-  auto skip = [&](uint64_t size) {
-    if (cut) return;
-    if (size > md.size() - at) {
-      cut = true;
-      l.damaged = true;
-      return;
-    }
-    at += size;
-  };
+  auto skip = [&](uint64_t size) { walk.skip(size); };
 
   skip(4);
-  const uint32_t stringSize = md.u32(at);
+  const uint32_t stringSize = md.u32(walk.at());
   skip(4);
-  if (!cut) {
+  if (!walk.cut()) {
+    const size_t at = walk.at();
     l.strings = md.sub(at, stringSize < md.size() - at ? stringSize : md.size() - at);
     skip(stringSize);
   }
@@ -71,16 +56,17 @@ bool parseLayout(ByteView file, Layout& l) {
   l.shapeCount = table(count(kShapeCountAt), kShapeSize, l.shapesAt);
   l.shapeMeshCount = table(count(kShapeMeshCountAt), kShapeMeshSize, l.shapeMeshesAt);
   l.shapeValueCount = table(count(kShapeValueCountAt), kShapeValueSize, l.shapeValuesAt);
-  const uint32_t spare = cut ? 0 : md.u32(at);
+  const uint32_t spare = walk.cut() ? 0 : md.u32(walk.at());
   skip(4);
   skip(spare);
   // A negative padding count would step back into the table before it; none is
   // taken as no padding.
-  const int8_t padding = cut ? 0 : static_cast<int8_t>(md.u8(at));
+  const int8_t padding = walk.cut() ? 0 : static_cast<int8_t>(md.u8(walk.at()));
   skip(1);
   skip(padding > 0 ? padding : 0);
-  l.boxesAt = base + at;
-  l.boxCount = cut ? 0 : static_cast<uint32_t>((md.size() - at) / kBoundingBoxSize);
+  l.boxesAt = base + walk.at();
+  l.boxCount = walk.cut() ? 0 : static_cast<uint32_t>((md.size() - walk.at()) / kBoundingBoxSize);
+  if (walk.cut()) l.damaged = true;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/TableCursor.h"
+
 namespace qorin::mtrl {
 
 Layout parseLayout(ByteView bytes) {
@@ -17,33 +19,11 @@ Layout parseLayout(ByteView bytes) {
   const size_t stringSize = bytes.u16(kStringSizeAt);
   const size_t skippedBlock = bytes.u8(kSkippedBlockSizeAt);
 
-  size_t at = kHeaderSize;
-  bool cut = false;
-  // Takes count records of recordSize at the current place; a table that runs
-  // past the bytes keeps what fits and ends the layout.
-  auto table = [&](size_t count, size_t recordSize, size_t& tableAt) -> uint32_t {
-    tableAt = at;
-    if (cut) return 0;
-    const size_t room = (bytes.size() - at) / recordSize;
-    if (count > room) {
-      cut = true;
-      l.damaged = true;
-      return static_cast<uint32_t>(room);
-    }
-    at += count * recordSize;
-    return static_cast<uint32_t>(count);
-  };
-  auto block = [&](size_t size, size_t& blockAt) -> size_t {
-    blockAt = at;
-    if (cut) return 0;
-    if (size > bytes.size() - at) {
-      cut = true;
-      l.damaged = true;
-      return bytes.size() - at;
-    }
-    at += size;
-    return size;
-  };
+  // A table or block that runs past the bytes keeps what fits and ends the
+  // layout.
+  TableCursor walk(bytes.size(), kHeaderSize);
+  auto table = [&](size_t count, size_t recordSize, size_t& tableAt) { return walk.table(count, recordSize, tableAt); };
+  auto block = [&](size_t size, size_t& blockAt) { return walk.block(size, blockAt); };
 
   l.textureOffsetsPresent = table(l.textureCount, 4, l.textureOffsetsAt);
   size_t ignored = 0;
@@ -63,6 +43,7 @@ Layout parseLayout(ByteView bytes) {
     l.samplerCount = table(l.declaredSamplerCount, kSamplerSize, l.samplersAt);
     l.shaderValueSize = static_cast<uint32_t>(block(l.shaderValueSize, l.shaderValuesAt));
   }
+  if (walk.cut()) l.damaged = true;
   // Sampler record i owns texture slot i; there are 16 slots.
   if (l.samplerCount > kTextureSlots) {
     l.samplerCount = kTextureSlots;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/TableCursor.h"
+
 namespace qorin::shpk {
 
 Layout parseLayout(ByteView bytes) {
@@ -48,24 +50,19 @@ Layout parseLayout(ByteView bytes) {
   }
 
   // A cut table keeps the records that fit; the tables after it can't be found.
-  bool cut = false;
-  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) -> uint32_t {
-    tableAt = at;
-    if (cut) return 0;
-    const uint64_t room = (bytes.size() - at) / recordSize;
-    if (count > room) {
-      cut = true;
-      l.damaged = true;
-      return static_cast<uint32_t>(room);
-    }
-    at += count * recordSize;
-    return static_cast<uint32_t>(count);
+  TableCursor walk(bytes.size(), at);
+  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) {
+    return walk.table(count, recordSize, tableAt);
   };
   l.materialParamCount = table(m, kMaterialParamSize, l.materialParamsAt);
   size_t skipped = 0;
   table(packageResources, kResourceSize, skipped);
   for (int t = 0; t < 4; ++t) l.keyCounts[t] = table(keys[t], kKeySize, l.keyTablesAt[t]);
-  if (cut) return l;
+  if (walk.cut()) {
+    l.damaged = true;
+    return l;
+  }
+  at = walk.at();
   if (!bytes.has(at, kGapAfterKeys)) {
     l.damaged = true;
     return l;
