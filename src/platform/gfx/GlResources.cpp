@@ -56,6 +56,66 @@ HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 // ---------------------------------------------------------------------------
+// Texture storage
+
+GlTextureStorage::GlTextureStorage(CorePtr core, const FormatInfo& info, uint32_t width, uint32_t height,
+                                   uint32_t depth, uint32_t levels, uint32_t usage, D3DPOOL pool)
+    : core_(std::move(core)),
+      info_(&info),
+      width_(width),
+      height_(height),
+      depth_(depth),
+      levels_(levels),
+      usage_(usage),
+      pool_(pool),
+      staging_(levels),
+      locked_(levels, false) {}
+
+GlTextureStorage::~GlTextureStorage() {
+  if (!name_) return;
+  core_->makeCurrent();
+  glDeleteTextures(1, &name_);
+}
+
+bool GlTextureStorage::allocate(GLenum target, GLenum internalFormat, bool decoded) {
+  core_->makeCurrent();
+  outOfMemory();
+  glCreateTextures(target, 1, &name_);
+  if (target == GL_TEXTURE_3D) {
+    glTextureStorage3D(name_, GLsizei(levels_), internalFormat, GLsizei(width_), GLsizei(height_), GLsizei(depth_));
+  } else {
+    glTextureStorage2D(name_, GLsizei(levels_), internalFormat, GLsizei(width_), GLsizei(height_));
+  }
+  glTextureParameteri(name_, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
+  applySwizzle(name_, *info_, decoded);
+  return !outOfMemory();
+}
+
+HRESULT GlTextureStorage::lock(uint32_t level, size_t bytes, uint8_t*& data) {
+  if (level >= levels_ || locked_[level]) return D3DERR_INVALIDCALL;
+  std::vector<uint8_t>& staging = staging_[level];
+  try {
+    staging.assign(bytes, 0);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  locked_[level] = true;
+  data = staging.data();
+  return D3D_OK;
+}
+
+bool GlTextureStorage::unlock(uint32_t level, std::vector<uint8_t>& bytes) {
+  if (level >= levels_ || !locked_[level]) return false;
+  locked_[level] = false;
+  bytes = std::move(staging_[level]);
+  staging_[level].clear();
+  core_->makeCurrent();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // 2D textures
 
 GlTexture* GlTexture::create(CorePtr core, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
@@ -69,31 +129,16 @@ GlTexture* GlTexture::create(CorePtr core, uint32_t width, uint32_t height, uint
   uint32_t full = fullMipCount(width, height);
   if (levels == 0 || levels > full) levels = full;
 
-  core->makeCurrent();
-  auto* texture = new (std::nothrow) GlTexture();
+  const bool s3tc = core->s3tc;
+  auto* texture = new (std::nothrow) GlTexture(std::move(core), *info, width, height, levels, usage, pool);
   if (!texture) {
     hr = E_OUTOFMEMORY;
     return nullptr;
   }
-  texture->core_ = std::move(core);
-  texture->info_ = info;
-  texture->width_ = width;
-  texture->height_ = height;
-  texture->levels_ = levels;
-  texture->usage_ = usage;
-  texture->pool_ = pool;
-  texture->staging_.resize(levels);
-  texture->locked_.assign(levels, false);
   // S3TC storage needs whole blocks in every level a lock fills.
-  texture->decodeOnUpload_ =
-      info->compressed && (!texture->core_->s3tc || width % 4 != 0 || height % 4 != 0);
+  texture->decodeOnUpload_ = info->compressed && (!s3tc || width % 4 != 0 || height % 4 != 0);
   GLenum internalFormat = texture->decodeOnUpload_ ? GL_RGBA8 : info->internalFormat;
-  outOfMemory();
-  glCreateTextures(GL_TEXTURE_2D, 1, &texture->name_);
-  glTextureStorage2D(texture->name_, GLsizei(levels), internalFormat, GLsizei(width), GLsizei(height));
-  glTextureParameteri(texture->name_, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-  applySwizzle(texture->name_, *info, texture->decodeOnUpload_);
-  if (outOfMemory()) {
+  if (!texture->storage_.allocate(GL_TEXTURE_2D, internalFormat, texture->decodeOnUpload_)) {
     texture->Release();
     hr = D3DERR_OUTOFVIDEOMEMORY;
     return nullptr;
@@ -102,24 +147,19 @@ GlTexture* GlTexture::create(CorePtr core, uint32_t width, uint32_t height, uint
   return texture;
 }
 
-GlTexture::~GlTexture() {
-  core_->makeCurrent();
-  glDeleteTextures(1, &name_);
-}
-
 D3DSURFACE_DESC GlTexture::levelDesc(uint32_t level) const {
   D3DSURFACE_DESC desc;
-  desc.Format = info_->format;
+  desc.Format = storage_.info().format;
   desc.Type = D3DRTYPE_SURFACE;
-  desc.Usage = usage_;
-  desc.Pool = pool_;
-  desc.Width = mipSize(width_, level);
-  desc.Height = mipSize(height_, level);
+  desc.Usage = storage_.usage();
+  desc.Pool = storage_.pool();
+  desc.Width = storage_.width(level);
+  desc.Height = storage_.height(level);
   return desc;
 }
 
 HRESULT GlTexture::GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) {
-  if (!desc || level >= levels_) return D3DERR_INVALIDCALL;
+  if (!desc || level >= storage_.levels()) return D3DERR_INVALIDCALL;
   *desc = levelDesc(level);
   return D3D_OK;
 }
@@ -127,61 +167,53 @@ HRESULT GlTexture::GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) {
 HRESULT GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  if (level >= levels_) return D3DERR_INVALIDCALL;
-  auto* result = new (std::nothrow) GlSurface(core_, this, name_, level, levelDesc(level));
+  if (level >= storage_.levels()) return D3DERR_INVALIDCALL;
+  auto* result = new (std::nothrow) GlSurface(storage_.corePtr(), this, storage_.name(), level, levelDesc(level));
   if (!result) return E_OUTOFMEMORY;
   *surface = result;
   return D3D_OK;
 }
 
 HRESULT GlTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const void* rect, uint32_t flags) {
-  if (!locked || level >= levels_ || rect || locked_[level] || (usage_ & D3DUSAGE_RENDERTARGET)) {
+  if (!locked || level >= storage_.levels() || rect || (storage_.usage() & D3DUSAGE_RENDERTARGET)) {
     return D3DERR_INVALIDCALL;
   }
-  uint32_t w = mipSize(width_, level), h = mipSize(height_, level);
-  uint32_t pitch = levelPitch(*info_, w), rows = levelRows(*info_, h);
-  std::vector<uint8_t>& staging = staging_[level];
-  try {
-    staging.assign(size_t(pitch) * rows, 0);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  const FormatInfo& info = storage_.info();
+  uint32_t pitch = levelPitch(info, storage_.width(level)), rows = levelRows(info, storage_.height(level));
+  uint8_t* data = nullptr;
+  const size_t bytes = size_t(pitch) * rows;
+  if (HRESULT hr = storage_.lock(level, bytes, data); hr != D3D_OK) return hr;
   // Without DISCARD the caller may keep what it does not write: fetch it.
   // (Blocks decoded on upload cannot be had back; they read as zeros.)
   if (!(flags & D3DLOCK_DISCARD) && !decodeOnUpload_) {
-    core_->makeCurrent();
+    storage_.core().makeCurrent();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (info_->compressed) {
-      glGetCompressedTextureImage(name_, GLint(level), GLsizei(staging.size()), staging.data());
+    if (info.compressed) {
+      glGetCompressedTextureImage(storage_.name(), GLint(level), GLsizei(bytes), data);
     } else {
-      glGetTextureImage(name_, GLint(level), info_->uploadFormat, info_->uploadType, GLsizei(staging.size()),
-                        staging.data());
+      glGetTextureImage(storage_.name(), GLint(level), info.uploadFormat, info.uploadType, GLsizei(bytes), data);
     }
   }
-  locked_[level] = true;
   locked->Pitch = int32_t(pitch);
-  locked->pBits = staging.data();
+  locked->pBits = data;
   return D3D_OK;
 }
 
 HRESULT GlTexture::UnlockRect(uint32_t level) {
-  if (level >= levels_ || !locked_[level]) return D3DERR_INVALIDCALL;
-  locked_[level] = false;
-  std::vector<uint8_t> staging = std::move(staging_[level]);
-  staging_[level].clear();
-  uint32_t w = mipSize(width_, level), h = mipSize(height_, level);
-  core_->makeCurrent();
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  std::vector<uint8_t> staging;
+  if (!storage_.unlock(level, staging)) return D3DERR_INVALIDCALL;
+  const FormatInfo& info = storage_.info();
+  const uint32_t w = storage_.width(level), h = storage_.height(level);
+  const GLuint name = storage_.name();
   if (decodeOnUpload_) {
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    decodeDxt(info_->format, staging.data(), levelPitch(*info_, w), w, h, rgba.data());
-    glTextureSubImage2D(name_, GLint(level), 0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  } else if (info_->compressed) {
-    glCompressedTextureSubImage2D(name_, GLint(level), 0, 0, GLsizei(w), GLsizei(h), info_->internalFormat,
+    decodeDxt(info.format, staging.data(), levelPitch(info, w), w, h, rgba.data());
+    glTextureSubImage2D(name, GLint(level), 0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  } else if (info.compressed) {
+    glCompressedTextureSubImage2D(name, GLint(level), 0, 0, GLsizei(w), GLsizei(h), info.internalFormat,
                                   GLsizei(staging.size()), staging.data());
   } else {
-    glTextureSubImage2D(name_, GLint(level), 0, 0, GLsizei(w), GLsizei(h), info_->uploadFormat, info_->uploadType,
+    glTextureSubImage2D(name, GLint(level), 0, 0, GLsizei(w), GLsizei(h), info.uploadFormat, info.uploadType,
                         staging.data());
   }
   return D3D_OK;
@@ -201,29 +233,13 @@ GlVolumeTexture* GlVolumeTexture::create(CorePtr core, uint32_t width, uint32_t 
   }
   uint32_t full = fullMipCount(width, height, depth);
   if (levels == 0 || levels > full) levels = full;
-  core->makeCurrent();
-  auto* texture = new (std::nothrow) GlVolumeTexture();
+  auto* texture = new (std::nothrow) GlVolumeTexture(std::move(core), *info, width, height, depth, levels, usage, pool);
   if (!texture) {
     hr = E_OUTOFMEMORY;
     return nullptr;
   }
-  texture->core_ = std::move(core);
-  texture->info_ = info;
-  texture->width_ = width;
-  texture->height_ = height;
-  texture->depth_ = depth;
-  texture->levels_ = levels;
-  texture->usage_ = usage;
-  texture->pool_ = pool;
-  texture->staging_.resize(levels);
-  texture->locked_.assign(levels, false);
-  outOfMemory();
-  glCreateTextures(GL_TEXTURE_3D, 1, &texture->name_);
-  glTextureStorage3D(texture->name_, GLsizei(levels), info->compressed ? GL_RGBA8 : info->internalFormat,
-                     GLsizei(width), GLsizei(height), GLsizei(depth));
-  glTextureParameteri(texture->name_, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-  applySwizzle(texture->name_, *info, info->compressed);
-  if (outOfMemory()) {
+  if (!texture->storage_.allocate(GL_TEXTURE_3D, info->compressed ? GL_RGBA8 : info->internalFormat,
+                                  info->compressed)) {
     texture->Release();
     hr = D3DERR_OUTOFVIDEOMEMORY;
     return nullptr;
@@ -232,66 +248,54 @@ GlVolumeTexture* GlVolumeTexture::create(CorePtr core, uint32_t width, uint32_t 
   return texture;
 }
 
-GlVolumeTexture::~GlVolumeTexture() {
-  core_->makeCurrent();
-  glDeleteTextures(1, &name_);
-}
-
 HRESULT GlVolumeTexture::GetLevelDesc(uint32_t level, D3DVOLUME_DESC* desc) {
-  if (!desc || level >= levels_) return D3DERR_INVALIDCALL;
-  desc->Format = info_->format;
-  desc->Usage = usage_;
-  desc->Pool = pool_;
-  desc->Width = mipSize(width_, level);
-  desc->Height = mipSize(height_, level);
-  desc->Depth = mipSize(depth_, level);
+  if (!desc || level >= storage_.levels()) return D3DERR_INVALIDCALL;
+  desc->Format = storage_.info().format;
+  desc->Usage = storage_.usage();
+  desc->Pool = storage_.pool();
+  desc->Width = storage_.width(level);
+  desc->Height = storage_.height(level);
+  desc->Depth = storage_.depth(level);
   return D3D_OK;
 }
 
 HRESULT GlVolumeTexture::LockBox(uint32_t level, D3DLOCKED_BOX* locked, const void* box, uint32_t flags) {
-  if (!locked || level >= levels_ || box || locked_[level]) return D3DERR_INVALIDCALL;
-  uint32_t w = mipSize(width_, level), h = mipSize(height_, level), d = mipSize(depth_, level);
-  uint32_t pitch = levelPitch(*info_, w), slicePitch = pitch * levelRows(*info_, h);
-  std::vector<uint8_t>& staging = staging_[level];
-  try {
-    staging.assign(size_t(slicePitch) * d, 0);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  if (!(flags & D3DLOCK_DISCARD) && !info_->compressed) {
-    core_->makeCurrent();
+  if (!locked || level >= storage_.levels() || box) return D3DERR_INVALIDCALL;
+  const FormatInfo& info = storage_.info();
+  uint32_t pitch = levelPitch(info, storage_.width(level));
+  uint32_t slicePitch = pitch * levelRows(info, storage_.height(level));
+  uint8_t* data = nullptr;
+  const size_t bytes = size_t(slicePitch) * storage_.depth(level);
+  if (HRESULT hr = storage_.lock(level, bytes, data); hr != D3D_OK) return hr;
+  if (!(flags & D3DLOCK_DISCARD) && !info.compressed) {
+    storage_.core().makeCurrent();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTextureImage(name_, GLint(level), info_->uploadFormat, info_->uploadType, GLsizei(staging.size()),
-                      staging.data());
+    glGetTextureImage(storage_.name(), GLint(level), info.uploadFormat, info.uploadType, GLsizei(bytes), data);
   }
-  locked_[level] = true;
   locked->RowPitch = int32_t(pitch);
   locked->SlicePitch = int32_t(slicePitch);
-  locked->pBits = staging.data();
+  locked->pBits = data;
   return D3D_OK;
 }
 
 HRESULT GlVolumeTexture::UnlockBox(uint32_t level) {
-  if (level >= levels_ || !locked_[level]) return D3DERR_INVALIDCALL;
-  locked_[level] = false;
-  std::vector<uint8_t> staging = std::move(staging_[level]);
-  staging_[level].clear();
-  uint32_t w = mipSize(width_, level), h = mipSize(height_, level), d = mipSize(depth_, level);
-  core_->makeCurrent();
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  if (info_->compressed) {
-    uint32_t pitch = levelPitch(*info_, w), slicePitch = pitch * levelRows(*info_, h);
+  std::vector<uint8_t> staging;
+  if (!storage_.unlock(level, staging)) return D3DERR_INVALIDCALL;
+  const FormatInfo& info = storage_.info();
+  const uint32_t w = storage_.width(level), h = storage_.height(level), d = storage_.depth(level);
+  const GLuint name = storage_.name();
+  if (info.compressed) {
+    uint32_t pitch = levelPitch(info, w), slicePitch = pitch * levelRows(info, h);
     std::vector<uint8_t> rgba(size_t(w) * h * 4 * d);
     for (uint32_t z = 0; z < d; ++z) {
-      decodeDxt(info_->format, staging.data() + size_t(z) * slicePitch, pitch, w, h,
+      decodeDxt(info.format, staging.data() + size_t(z) * slicePitch, pitch, w, h,
                 rgba.data() + size_t(z) * w * h * 4);
     }
-    glTextureSubImage3D(name_, GLint(level), 0, 0, 0, GLsizei(w), GLsizei(h), GLsizei(d), GL_RGBA,
-                        GL_UNSIGNED_BYTE, rgba.data());
+    glTextureSubImage3D(name, GLint(level), 0, 0, 0, GLsizei(w), GLsizei(h), GLsizei(d), GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
   } else {
-    glTextureSubImage3D(name_, GLint(level), 0, 0, 0, GLsizei(w), GLsizei(h), GLsizei(d), info_->uploadFormat,
-                        info_->uploadType, staging.data());
+    glTextureSubImage3D(name, GLint(level), 0, 0, 0, GLsizei(w), GLsizei(h), GLsizei(d), info.uploadFormat,
+                        info.uploadType, staging.data());
   }
   return D3D_OK;
 }

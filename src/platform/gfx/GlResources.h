@@ -46,6 +46,48 @@ class GlSurface : public Surface {
   D3DSURFACE_DESC desc_;
 };
 
+// What 2D and volume textures share: the OpenGL texture with its format,
+// extent and levels, and for each locked level the bytes the caller fills.
+class GlTextureStorage {
+ public:
+  GlTextureStorage(CorePtr core, const FormatInfo& info, uint32_t width, uint32_t height, uint32_t depth,
+                   uint32_t levels, uint32_t usage, D3DPOOL pool);
+  ~GlTextureStorage();
+  GlTextureStorage(const GlTextureStorage&) = delete;
+  GlTextureStorage& operator=(const GlTextureStorage&) = delete;
+
+  // Makes the OpenGL texture (GL_TEXTURE_2D or GL_TEXTURE_3D) with every
+  // level in internalFormat, the format's swizzle applied unless decoded.
+  // False when the driver ran out of memory.
+  bool allocate(GLenum target, GLenum internalFormat, bool decoded);
+  // Starts the lock of a level: bytes zeros the caller fills, in data.
+  // D3DERR_INVALIDCALL for a level out of range or already locked.
+  HRESULT lock(uint32_t level, size_t bytes, uint8_t*& data);
+  // Ends the lock of a level, handing its bytes back; false when the level
+  // was not locked. The context is made current for the upload.
+  bool unlock(uint32_t level, std::vector<uint8_t>& bytes);
+
+  DeviceCore& core() { return *core_; }
+  const CorePtr& corePtr() const { return core_; }
+  GLuint name() const { return name_; }
+  const FormatInfo& info() const { return *info_; }
+  uint32_t levels() const { return levels_; }
+  uint32_t usage() const { return usage_; }
+  D3DPOOL pool() const { return pool_; }
+  uint32_t width(uint32_t level) const { return mipSize(width_, level); }
+  uint32_t height(uint32_t level) const { return mipSize(height_, level); }
+  uint32_t depth(uint32_t level) const { return mipSize(depth_, level); }
+
+ private:
+  CorePtr core_;
+  GLuint name_ = 0;
+  const FormatInfo* info_;
+  uint32_t width_, height_, depth_, levels_, usage_;
+  D3DPOOL pool_;
+  std::vector<std::vector<uint8_t>> staging_;  // per level, while locked
+  std::vector<bool> locked_;
+};
+
 class GlTexture : public Texture, public GlTextureObject {
  public:
   // Null (and the failure in hr) when the texture cannot be made.
@@ -53,28 +95,24 @@ class GlTexture : public Texture, public GlTextureObject {
                            D3DFORMAT format, D3DPOOL pool, HRESULT& hr);
 
   D3DRESOURCETYPE GetType() const override { return D3DRTYPE_TEXTURE; }
-  uint32_t GetLevelCount() const override { return levels_; }
+  uint32_t GetLevelCount() const override { return storage_.levels(); }
   HRESULT GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) override;
   HRESULT GetSurfaceLevel(uint32_t level, Surface** surface) override;
   HRESULT LockRect(uint32_t level, D3DLOCKED_RECT* locked, const void* rect, uint32_t flags) override;
   HRESULT UnlockRect(uint32_t level) override;
-  GLuint glName() const override { return name_; }
+  GLuint glName() const override { return storage_.name(); }
 
  protected:
-  ~GlTexture() override;
+  ~GlTexture() override = default;
 
  private:
-  GlTexture() = default;
+  GlTexture(CorePtr core, const FormatInfo& info, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+            D3DPOOL pool)
+      : storage_(std::move(core), info, width, height, 1, levels, usage, pool) {}
   D3DSURFACE_DESC levelDesc(uint32_t level) const;
 
-  CorePtr core_;
-  GLuint name_ = 0;
-  const FormatInfo* info_ = nullptr;
+  GlTextureStorage storage_;
   bool decodeOnUpload_ = false;  // DXT kept as RGBA8 (no S3TC for this texture)
-  uint32_t width_ = 0, height_ = 0, levels_ = 0, usage_ = 0;
-  D3DPOOL pool_ = D3DPOOL_DEFAULT;
-  std::vector<std::vector<uint8_t>> staging_;  // per level, while locked
-  std::vector<bool> locked_;
 };
 
 class GlVolumeTexture : public VolumeTexture, public GlTextureObject {
@@ -83,25 +121,21 @@ class GlVolumeTexture : public VolumeTexture, public GlTextureObject {
                                  uint32_t usage, D3DFORMAT format, D3DPOOL pool, HRESULT& hr);
 
   D3DRESOURCETYPE GetType() const override { return D3DRTYPE_VOLUMETEXTURE; }
-  uint32_t GetLevelCount() const override { return levels_; }
+  uint32_t GetLevelCount() const override { return storage_.levels(); }
   HRESULT GetLevelDesc(uint32_t level, D3DVOLUME_DESC* desc) override;
   HRESULT LockBox(uint32_t level, D3DLOCKED_BOX* locked, const void* box, uint32_t flags) override;
   HRESULT UnlockBox(uint32_t level) override;
-  GLuint glName() const override { return name_; }
+  GLuint glName() const override { return storage_.name(); }
 
  protected:
-  ~GlVolumeTexture() override;
+  ~GlVolumeTexture() override = default;
 
  private:
-  GlVolumeTexture() = default;
+  GlVolumeTexture(CorePtr core, const FormatInfo& info, uint32_t width, uint32_t height, uint32_t depth,
+                  uint32_t levels, uint32_t usage, D3DPOOL pool)
+      : storage_(std::move(core), info, width, height, depth, levels, usage, pool) {}
 
-  CorePtr core_;
-  GLuint name_ = 0;
-  const FormatInfo* info_ = nullptr;
-  uint32_t width_ = 0, height_ = 0, depth_ = 0, levels_ = 0, usage_ = 0;
-  D3DPOOL pool_ = D3DPOOL_DEFAULT;
-  std::vector<std::vector<uint8_t>> staging_;
-  std::vector<bool> locked_;
+  GlTextureStorage storage_;
 };
 
 // The storage of a vertex or an index buffer.
