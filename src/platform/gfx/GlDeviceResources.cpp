@@ -27,12 +27,15 @@ HRESULT GlDevice::CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t 
   return hr;
 }
 
-HRESULT GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, D3DPOOL, VertexBuffer** buffer,
-                                     void*) {
-  if (!buffer) return D3DERR_INVALIDCALL;
-  *buffer = nullptr;
-  if (length == 0 || length > (1u << 30)) return D3DERR_INVALIDCALL;
-  core_->makeCurrent();
+namespace {
+
+// Largest buffer the device makes: it bounds what a damaged size can ask for.
+constexpr uint32_t kMaxBufferSize = 1u << 30;
+
+// The storage of a vertex or index buffer of length bytes; 0 when the
+// driver has no memory for it.
+GLuint createBufferStorage(DeviceCore& core, uint32_t length) {
+  core.makeCurrent();
   while (glGetError() != GL_NO_ERROR) {
   }
   GLuint name = 0;
@@ -40,8 +43,20 @@ HRESULT GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, 
   glNamedBufferStorage(name, length, nullptr, GL_DYNAMIC_STORAGE_BIT);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteBuffers(1, &name);
-    return D3DERR_OUTOFVIDEOMEMORY;
+    return 0;
   }
+  return name;
+}
+
+}  // namespace
+
+HRESULT GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, D3DPOOL, VertexBuffer** buffer,
+                                     void*) {
+  if (!buffer) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (length == 0 || length > kMaxBufferSize) return D3DERR_INVALIDCALL;
+  const GLuint name = createBufferStorage(*core_, length);
+  if (!name) return D3DERR_OUTOFVIDEOMEMORY;
   auto* result = new (std::nothrow) GlVertexBuffer(core_, name, length);
   if (!result) {
     glDeleteBuffers(1, &name);
@@ -55,19 +70,11 @@ HRESULT GlDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT f
                                     IndexBuffer** buffer, void*) {
   if (!buffer) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
-  if (length == 0 || length > (1u << 30) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+  if (length == 0 || length > kMaxBufferSize || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }
-  core_->makeCurrent();
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  GLuint name = 0;
-  glCreateBuffers(1, &name);
-  glNamedBufferStorage(name, length, nullptr, GL_DYNAMIC_STORAGE_BIT);
-  if (glGetError() != GL_NO_ERROR) {
-    glDeleteBuffers(1, &name);
-    return D3DERR_OUTOFVIDEOMEMORY;
-  }
+  const GLuint name = createBufferStorage(*core_, length);
+  if (!name) return D3DERR_OUTOFVIDEOMEMORY;
   auto* result = new (std::nothrow) GlIndexBuffer(core_, name, length, format);
   if (!result) {
     glDeleteBuffers(1, &name);

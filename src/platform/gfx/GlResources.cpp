@@ -12,7 +12,6 @@ namespace {
 // and it bounds the memory a damaged size can ask for.
 constexpr uint32_t kMaxTextureSize = 16384;
 constexpr uint32_t kMaxVolumeSize = 2048;
-constexpr uint32_t kMaxBufferSize = 1u << 30;
 
 // Drains the GL error queue; true when allocation failed.
 bool outOfMemory() {
