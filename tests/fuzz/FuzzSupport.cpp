@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,13 @@ void writeSeed(const std::string& folder, const std::string& name, const std::ve
   std::filesystem::create_directories(folder);
   std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeSeedsWhenAsked(void (*writeSeeds)(const char* folder)) {
+  const char* folder = std::getenv("QORIN_WRITE_SEEDS");
+  if (!folder || !*folder) return;
+  writeSeeds(folder);
+  std::exit(0);
 }
 
 }  // namespace qorin::fuzz

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the fuzz targets: the archive served from memory, and seed
 // corpora written by our writers (each target writes its own seeds when run
-// with -qorin_seeds=DIR, see tools/fuzz).
+// with QORIN_WRITE_SEEDS=DIR in its environment, see tools/fuzz).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,5 +18,9 @@ std::vector<std::vector<uint8_t>> splitInput(const uint8_t* data, size_t size, i
 std::vector<uint8_t> joinParts(const std::vector<std::vector<uint8_t>>& parts);
 
 void writeSeed(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes);
+
+// When QORIN_WRITE_SEEDS names a folder, has writeSeeds write the target's
+// seeds there and ends the program; otherwise returns.
+void writeSeedsWhenAsked(void (*writeSeeds)(const char* folder));
 
 }  // namespace qorin::fuzz

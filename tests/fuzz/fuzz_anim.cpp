@@ -113,10 +113,7 @@ void readTagfile(const std::vector<uint8_t>& block) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    writeSeeds(seeds);
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   return 0;
 }
 

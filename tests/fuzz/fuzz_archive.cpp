@@ -40,10 +40,7 @@ void writeSeeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    writeSeeds(seeds);
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   return 0;
 }
 

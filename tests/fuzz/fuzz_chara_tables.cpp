@@ -85,10 +85,7 @@ uint32_t keyAt(const std::vector<uint8_t>& keys, size_t at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    writeSeeds(seeds);
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   return 0;
 }
 

@@ -6,13 +6,18 @@
 #include "FuzzSupport.h"
 #include "ui/BattleNpcNames.h"
 
+namespace {
+
+void writeSeeds(const char* folder) {
+  std::string text =
+      "// battle rows to name rows\r\n1=2\r\n5 , 7\n9\t==,,\t65535\r12=0\n4294967295=3\n3=99999999999\n\n7=1";
+  qorin::fuzz::writeSeed(folder, "names", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    std::string text =
-        "// battle rows to name rows\r\n1=2\r\n5 , 7\n9\t==,,\t65535\r12=0\n4294967295=3\n3=99999999999\n\n7=1";
-    qorin::fuzz::writeSeed(seeds, "names", std::vector<uint8_t>(text.begin(), text.end()));
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   return 0;
 }
 

@@ -125,10 +125,7 @@ void servePieces(const std::vector<std::vector<uint8_t>>& parts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    writeSeeds(seeds);
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   std::string error;
   device = gfx::createHeadlessDevice(32, 32, &error);
   if (!device) {

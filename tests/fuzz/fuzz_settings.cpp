@@ -5,12 +5,17 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/ProfileFile.h"
 
+namespace {
+
+void writeSeeds(const char* folder) {
+  std::string text = "[BASIC]\r\nQORNI2DIR=C:/Games/Qorin/\r\n[DIRECT3D]\r\nLEVEL=1\r\n[GENERIC]\r\nLEVEL=1\r\n";
+  qorin::fuzz::writeSeed(folder, "settings", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    std::string text = "[BASIC]\r\nQORNI2DIR=C:/Games/Qorin/\r\n[DIRECT3D]\r\nLEVEL=1\r\n[GENERIC]\r\nLEVEL=1\r\n";
-    qorin::fuzz::writeSeed(seeds, "settings", std::vector<uint8_t>(text.begin(), text.end()));
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   return 0;
 }
 

@@ -32,8 +32,8 @@ const char* const kVertexSeeds[] = {
 };
 const char* const kPixelSeeds[] = {
     "ps_3_0\ndcl_texcoord v0\ndcl_color v1\ndcl_2d s0\ntexld r0, v0, s0\nmul r0, r0, v1\nmov oC0, r0\n",
-    "ps_3_0\ndef c0, 0.5, 0, 1, 0\ndcl_texcoord v0.xy\ndcl_cube s1\nif_lt v0.x, c0.x\n  texld r1, v0.xyx, s1\n"
-    "else\n  mov r1, c0.zyyz\nendif\ntexkill v0\ncmp r2, -v0.x, c0.x, c0.y\nadd oC0, r1, r2\n",
+    ("ps_3_0\ndef c0, 0.5, 0, 1, 0\ndcl_texcoord v0.xy\ndcl_cube s1\nif_lt v0.x, c0.x\n  texld r1, v0.xyx, s1\n"
+     "else\n  mov r1, c0.zyyz\nendif\ntexkill v0\ncmp r2, -v0.x, c0.x, c0.y\nadd oC0, r1, r2\n"),
     "ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmov oC0, r0\n",
 };
 
@@ -79,10 +79,7 @@ std::shared_ptr<const shader::TranslatedShader> readShader(const std::vector<uin
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* seeds = std::getenv("QORIN_WRITE_SEEDS")) {
-    writeSeeds(seeds);
-    std::exit(0);
-  }
+  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
   std::string error;
   device = gfx::createHeadlessDevice(16, 16, &error);
   if (!device) std::fprintf(stderr, "no headless device (%s): the GLSL is not compiled\n", error.c_str());
