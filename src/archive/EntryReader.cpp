@@ -124,6 +124,14 @@ struct Window {
     p += n;
   }
   void skipBlock(uint32_t n) { p += n; }
+  // The header a texture or model entry rebuilds in front of its blocks
+  // (size bytes at the start of the file), as far as the window wants it.
+  void deliverHeader(const uint8_t* header, uint64_t size) {
+    uint64_t count = offset < size ? std::min<uint64_t>(size - offset, room) : 0;
+    if (count) std::memcpy(buffer + written, header + offset, count);
+    written += count;
+    room -= count;
+  }
 };
 
 class EntryReader {
@@ -183,10 +191,7 @@ class EntryReader {
     if (w.offset < kTextureHeaderSize) {
       uint8_t head[kTextureHeaderSize];
       if (dat_.readAt(dataStart_, head, kTextureHeaderSize) != kTextureHeaderSize) return false;
-      uint64_t count = std::min<uint64_t>(kTextureHeaderSize - w.offset, w.room);
-      std::memcpy(w.buffer, head + w.offset, count);
-      w.written = count;
-      w.room -= count;
+      w.deliverHeader(head, kTextureHeaderSize);
     }
     w.p = kTextureHeaderSize;
     for (int32_t r = 0; r < ranges && !w.done(); ++r) {
@@ -227,10 +232,7 @@ class EntryReader {
         }
         running += size;
       }
-      uint64_t count = std::min<uint64_t>(kModelHeaderSize - w.offset, w.room);
-      std::memcpy(w.buffer, reinterpret_cast<uint8_t*>(head) + w.offset, count);
-      w.written = count;
-      w.room -= count;
+      w.deliverHeader(reinterpret_cast<const uint8_t*>(head), kModelHeaderSize);
     }
     w.p = kModelHeaderSize;
     for (int i = 0; i < kModelChunks && !w.done(); ++i) {

@@ -103,6 +103,30 @@ TEST_F(ArchiveTest, DamagedEntriesFailWithoutOutput) {
   }
 }
 
+// Texture and model entries rebuild a header of their own before the blocks;
+// one whose rebuilt file is empty gives an empty file, and no byte of that
+// header is written anywhere.
+TEST_F(ArchiveTest, TextureAndModelEntriesThatRebuildToNothing) {
+  std::vector<uint8_t> texture(128, 0);
+  put32(texture, 0, 128);
+  put32(texture, 4, kEntryTexture);
+  put32(texture, 8, 0);  // rebuilt size
+  texture.insert(texture.end(), 80, 0x5A);  // the texture header itself
+  std::vector<uint8_t> model(0x100, 0);
+  put32(model, 0, 0x100);
+  put32(model, 4, kEntryModel);
+  put32(model, 8, 0);
+  ArchiveWriter w;
+  w.addRaw("chara/empty/t.tex", texture);
+  w.addRaw("chara/empty/m.mdl", model);
+  writeAndUse(w);
+  for (auto [path, kind] : {std::pair{"chara/empty/t.tex", kEntryTexture}, std::pair{"chara/empty/m.mdl", kEntryModel}}) {
+    uint32_t type = 9;
+    EXPECT_TRUE(read(path, &type).empty()) << path;
+    EXPECT_EQ(type, kind) << path;
+  }
+}
+
 TEST_F(ArchiveTest, TruncatedDatIsAShortRead) {
   ArchiveWriter w;
   w.blockMode = BlockMode::Store;
