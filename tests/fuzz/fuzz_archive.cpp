@@ -10,6 +10,9 @@
 
 namespace {
 
+// The input: a byte choosing index or index2, the index bytes, the dat bytes.
+enum Part { kForm, kIndex, kDat, kPartCount };
+
 const char* const kPaths[] = {"chara/f/std.bin", "chara/f/tex.tex", "chara/f/m.mdl", "chara/f/empty.bin"};
 
 void writeSeeds(const char* folder) {
@@ -33,7 +36,9 @@ void writeSeeds(const char* folder) {
     auto index = readWholeFile(dir.string() + "/game/vorbix/qorin/040000.win32.index" + (variant == 2 ? "2" : ""));
     auto dat = readWholeFile(dir.string() + "/game/vorbix/qorin/040000.win32.dat0");
     std::filesystem::remove_all(dir);
-    if (index && dat) fuzz::writeSeed(folder, "archive-" + std::to_string(variant), fuzz::joinParts({*index, *dat}));
+    const std::vector<uint8_t> form = {uint8_t(variant == 2 ? 1 : 0)};
+    if (index && dat)
+      fuzz::writeSeed(folder, "archive-" + std::to_string(variant), fuzz::joinParts({form, *index, *dat}));
   }
 }
 
@@ -46,13 +51,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qorin;
-  auto parts = fuzz::splitInput(data, size, 3);
-  // The first part decides the index form: index or index2.
-  std::vector<uint8_t> index = parts[1];
-  bool second = !parts[0].empty() && (parts[0][0] & 1);
+  auto parts = fuzz::splitInput(data, size, kPartCount);
+  const std::vector<uint8_t>& index = parts[kIndex];
+  bool second = !parts[kForm].empty() && (parts[kForm][0] & 1);
   auto fs = std::make_shared<MemoryFileSystem>();
   fs->put(std::string("/g/game/vorbix/qorin/040000.win32.index") + (second ? "2" : ""), index);
-  fs->put("/g/game/vorbix/qorin/040000.win32.dat0", parts[2]);
+  fs->put("/g/game/vorbix/qorin/040000.win32.dat0", parts[kDat]);
   setFileSystem(fs);
   resetGameArchive();
   setArchiveGameFolder("/g/");
