@@ -97,6 +97,9 @@ class GlDevice : public Device {
   static constexpr uint32_t kPsFloatRegisters = 224;
   static constexpr uint32_t kIntRegisters = 16;
   static constexpr uint32_t kBoolRegisters = 16;
+  // Range-checked writes of a Set*ShaderConstant* call into its block.
+  HRESULT writeConstants(Block block, uint32_t registers, uint32_t start, const void* data, uint32_t count);
+  HRESULT writeBoolConstants(Block block, uint32_t start, const int32_t* data, uint32_t count);
 
   struct Stream {
     RefPtr<GlVertexBuffer> buffer;

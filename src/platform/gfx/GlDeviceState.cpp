@@ -77,46 +77,44 @@ HRESULT GlDevice::SetPixelShader(PixelShader* shader) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-  if (!data || start > kVsFloatRegisters || count > kVsFloatRegisters - start) return D3DERR_INVALIDCALL;
-  constants_[kVsFloat].write(start * 16, data, count * 16);
+HRESULT GlDevice::writeConstants(Block block, uint32_t registers, uint32_t start, const void* data, uint32_t count) {
+  if (!data || start > registers || count > registers - start) return D3DERR_INVALIDCALL;
+  constants_[block].write(start * 16, data, count * 16);
   return D3D_OK;
+}
+
+// Each bool takes a register of its own in the block, 1 or 0 in its first word.
+HRESULT GlDevice::writeBoolConstants(Block block, uint32_t start, const int32_t* data, uint32_t count) {
+  if (!data || start > kBoolRegisters || count > kBoolRegisters - start) return D3DERR_INVALIDCALL;
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t value[4] = {data[i] ? 1 : 0, 0, 0, 0};
+    constants_[block].write((start + i) * 16, value, 16);
+  }
+  return D3D_OK;
+}
+
+HRESULT GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+  return writeConstants(kVsFloat, kVsFloatRegisters, start, data, count);
 }
 
 HRESULT GlDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-  if (!data || start > kPsFloatRegisters || count > kPsFloatRegisters - start) return D3DERR_INVALIDCALL;
-  constants_[kPsFloat].write(start * 16, data, count * 16);
-  return D3D_OK;
+  return writeConstants(kPsFloat, kPsFloatRegisters, start, data, count);
 }
 
 HRESULT GlDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) {
-  if (!data || start > kIntRegisters || count > kIntRegisters - start) return D3DERR_INVALIDCALL;
-  constants_[kVsInt].write(start * 16, data, count * 16);
-  return D3D_OK;
+  return writeConstants(kVsInt, kIntRegisters, start, data, count);
 }
 
 HRESULT GlDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) {
-  if (!data || start > kIntRegisters || count > kIntRegisters - start) return D3DERR_INVALIDCALL;
-  constants_[kPsInt].write(start * 16, data, count * 16);
-  return D3D_OK;
+  return writeConstants(kPsInt, kIntRegisters, start, data, count);
 }
 
 HRESULT GlDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) {
-  if (!data || start > kBoolRegisters || count > kBoolRegisters - start) return D3DERR_INVALIDCALL;
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t value[4] = {data[i] ? 1 : 0, 0, 0, 0};
-    constants_[kVsBool].write((start + i) * 16, value, 16);
-  }
-  return D3D_OK;
+  return writeBoolConstants(kVsBool, start, data, count);
 }
 
 HRESULT GlDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) {
-  if (!data || start > kBoolRegisters || count > kBoolRegisters - start) return D3DERR_INVALIDCALL;
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t value[4] = {data[i] ? 1 : 0, 0, 0, 0};
-    constants_[kPsBool].write((start + i) * 16, value, 16);
-  }
-  return D3D_OK;
+  return writeBoolConstants(kPsBool, start, data, count);
 }
 
 int GlDevice::samplerUnit(uint32_t stage) {
