@@ -27,43 +27,39 @@ bool parseLayout(ByteView file, Layout& l) {
   const ByteView md = l.modelData;
   const size_t base = md.data() ? md.data() - file.data() : 0;
   TableCursor walk(md.size(), 0, base);
-  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) {
-    return walk.table(count, recordSize, tableAt);
-  };
-  auto skip = [&](uint64_t size) { walk.skip(size); };
 
-  skip(4);
+  walk.skip(4);
   const uint32_t stringSize = md.u32(walk.at());
-  skip(4);
+  walk.skip(4);
   if (!walk.cut()) {
     const size_t at = walk.at();
     l.strings = md.sub(at, stringSize < md.size() - at ? stringSize : md.size() - at);
-    skip(stringSize);
+    walk.skip(stringSize);
   }
   size_t unused = 0;
-  const bool headerOk = table(1, kModelHeaderSize, l.headerAt) == 1;
+  const bool headerOk = walk.table(1, kModelHeaderSize, l.headerAt) == 1;
   auto count = [&](uint32_t field) -> uint32_t { return headerOk ? file.u16(l.headerAt + field) : 0; };
-  table(count(kSkipped3CountAt), kSkipped3Size, unused);
-  l.lodCount = table(kLodCount, kLodSize, l.lodsAt);
-  l.meshCount = table(count(kMeshCountAt), kMeshSize, l.meshesAt);
-  table(count(kSkipped6CountAt), kSkipped6Size, unused);
-  l.attributeCount = table(count(kAttributeCountAt), 4, l.attributesAt);
-  l.submeshCount = table(count(kSubmeshCountAt), kSubmeshSize, l.submeshesAt);
-  table(count(kSkipped9CountAt), kSkipped9Size, unused);
-  l.materialCount = table(count(kMaterialCountAt), 4, l.materialsAt);
-  l.boneCount = table(count(kBoneCountAt), 4, l.bonesAt);
-  l.boneTableCount = table(count(kBoneTableCountAt), kBoneTableSize, l.boneTablesAt);
-  l.shapeCount = table(count(kShapeCountAt), kShapeSize, l.shapesAt);
-  l.shapeMeshCount = table(count(kShapeMeshCountAt), kShapeMeshSize, l.shapeMeshesAt);
-  l.shapeValueCount = table(count(kShapeValueCountAt), kShapeValueSize, l.shapeValuesAt);
+  walk.table(count(kSkipped3CountAt), kSkipped3Size, unused);
+  l.lodCount = walk.table(kLodCount, kLodSize, l.lodsAt);
+  l.meshCount = walk.table(count(kMeshCountAt), kMeshSize, l.meshesAt);
+  walk.table(count(kSkipped6CountAt), kSkipped6Size, unused);
+  l.attributeCount = walk.table(count(kAttributeCountAt), 4, l.attributesAt);
+  l.submeshCount = walk.table(count(kSubmeshCountAt), kSubmeshSize, l.submeshesAt);
+  walk.table(count(kSkipped9CountAt), kSkipped9Size, unused);
+  l.materialCount = walk.table(count(kMaterialCountAt), 4, l.materialsAt);
+  l.boneCount = walk.table(count(kBoneCountAt), 4, l.bonesAt);
+  l.boneTableCount = walk.table(count(kBoneTableCountAt), kBoneTableSize, l.boneTablesAt);
+  l.shapeCount = walk.table(count(kShapeCountAt), kShapeSize, l.shapesAt);
+  l.shapeMeshCount = walk.table(count(kShapeMeshCountAt), kShapeMeshSize, l.shapeMeshesAt);
+  l.shapeValueCount = walk.table(count(kShapeValueCountAt), kShapeValueSize, l.shapeValuesAt);
   const uint32_t spare = walk.cut() ? 0 : md.u32(walk.at());
-  skip(4);
-  skip(spare);
+  walk.skip(4);
+  walk.skip(spare);
   // A negative padding count would step back into the table before it; none is
   // taken as no padding.
   const int8_t padding = walk.cut() ? 0 : static_cast<int8_t>(md.u8(walk.at()));
-  skip(1);
-  skip(padding > 0 ? padding : 0);
+  walk.skip(1);
+  walk.skip(padding > 0 ? padding : 0);
   l.boxesAt = base + walk.at();
   l.boxCount = walk.cut() ? 0 : static_cast<uint32_t>((md.size() - walk.at()) / kBoundingBoxSize);
   if (walk.cut()) l.damaged = true;

@@ -22,26 +22,22 @@ Layout parseLayout(ByteView bytes) {
   // A table or block that runs past the bytes keeps what fits and ends the
   // layout.
   TableCursor walk(bytes.size(), kHeaderSize);
-  auto table = [&](size_t count, size_t recordSize, size_t& tableAt) { return walk.table(count, recordSize, tableAt); };
-  auto block = [&](size_t size, size_t& blockAt) { return walk.block(size, blockAt); };
-
-  l.textureOffsetsPresent = table(l.textureCount, 4, l.textureOffsetsAt);
-  size_t ignored = 0;
-  block(skipped, ignored);
-  l.stringSize = static_cast<uint32_t>(block(stringSize, l.stringsAt));
-  block(skippedBlock, ignored);
-  const size_t rowBytes = block(l.rowTableSize, l.rowTableAt);
+  l.textureOffsetsPresent = walk.table(l.textureCount, 4, l.textureOffsetsAt);
+  walk.skip(skipped);
+  l.stringSize = static_cast<uint32_t>(walk.block(stringSize, l.stringsAt));
+  walk.skip(skippedBlock);
+  const size_t rowBytes = walk.block(l.rowTableSize, l.rowTableAt);
   l.hasRowTable = l.rowTableSize != 0 && rowBytes >= kRowTableBytes;
   l.hasStainWords = l.hasRowTable && rowBytes >= kRowTableBytes + kStainWordsBytes;
   size_t headerAt = 0;
-  if (block(kMaterialHeaderSize, headerAt) == kMaterialHeaderSize) {
+  if (walk.block(kMaterialHeaderSize, headerAt) == kMaterialHeaderSize) {
     l.shaderValueSize = bytes.u16(headerAt);
     const uint32_t keys = bytes.u16(headerAt + 2), constants = bytes.u16(headerAt + 4);
     l.declaredSamplerCount = bytes.u16(headerAt + 6);
-    l.keyCount = table(keys, kKeySize, l.keysAt);
-    l.constantCount = table(constants, kConstantSize, l.constantsAt);
-    l.samplerCount = table(l.declaredSamplerCount, kSamplerSize, l.samplersAt);
-    l.shaderValueSize = static_cast<uint32_t>(block(l.shaderValueSize, l.shaderValuesAt));
+    l.keyCount = walk.table(keys, kKeySize, l.keysAt);
+    l.constantCount = walk.table(constants, kConstantSize, l.constantsAt);
+    l.samplerCount = walk.table(l.declaredSamplerCount, kSamplerSize, l.samplersAt);
+    l.shaderValueSize = static_cast<uint32_t>(walk.block(l.shaderValueSize, l.shaderValuesAt));
   }
   if (walk.cut()) l.damaged = true;
   // Sampler record i owns texture slot i; there are 16 slots.

@@ -51,13 +51,10 @@ Layout parseLayout(ByteView bytes) {
 
   // A cut table keeps the records that fit; the tables after it can't be found.
   TableCursor walk(bytes.size(), at);
-  auto table = [&](uint64_t count, uint32_t recordSize, size_t& tableAt) {
-    return walk.table(count, recordSize, tableAt);
-  };
-  l.materialParamCount = table(m, kMaterialParamSize, l.materialParamsAt);
+  l.materialParamCount = walk.table(m, kMaterialParamSize, l.materialParamsAt);
   size_t skipped = 0;
-  table(packageResources, kResourceSize, skipped);
-  for (int t = 0; t < 4; ++t) l.keyCounts[t] = table(keys[t], kKeySize, l.keyTablesAt[t]);
+  walk.table(packageResources, kResourceSize, skipped);
+  for (int t = 0; t < 4; ++t) l.keyCounts[t] = walk.table(keys[t], kKeySize, l.keyTablesAt[t]);
   if (walk.cut()) {
     l.damaged = true;
     return l;
