@@ -58,3 +58,16 @@ function(qorin_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# qorin_layer(TARGET FOLDER ALLOWS folder...): TARGET builds only while every
+# file of src/FOLDER includes headers of FOLDER and the ALLOWS folders alone,
+# so a dependency that runs back up the layering fails the build.
+function(qorin_layer target folder)
+  cmake_parse_arguments(ARG "" "" "ALLOWS" ${ARGN})
+  string(REPLACE ";" "," allows "${ARG_ALLOWS}")
+  add_custom_target(${target}_layering
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWS=${allows}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake
+    COMMENT "Checking the includes of src/${folder}" VERBATIM)
+  add_dependencies(${target} ${target}_layering)
+endfunction()

@@ -16,7 +16,7 @@
 
 #include "LargeShaders.h"
 #include "platform/gfx/Device.h"
-#include "tools/shader/ShaderAssembler.h"
+#include "platform/shader/ShaderAssembler.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ struct Scene {
   Scene() {
     device = createHeadlessDevice(1024, 1024, &error);
     if (!device) return;
-    vsTokens = tools::assembleOrThrow(bench::largeVertexShader());
-    psTokens = tools::assembleOrThrow(bench::largePixelShader());
+    vsTokens = shader::assembleOrThrow(bench::largeVertexShader());
+    psTokens = shader::assembleOrThrow(bench::largePixelShader());
     if (FAILED(device->CreateVertexShader(vsTokens, vs.put())) ||
         FAILED(device->CreatePixelShader(psTokens, ps.put()))) {
       error = "the large shader pair was not created";
@@ -60,7 +60,7 @@ struct Scene {
       return;
     }
     // The light pair: the same skinning and placement, a flat colour.
-    device->CreateVertexShader(tools::assembleOrThrow(R"(vs_3_0
+    device->CreateVertexShader(shader::assembleOrThrow(R"(vs_3_0
 def c200, 3, 1, 0, 0
 dcl_position v0
 dcl_blendweight v3
@@ -75,7 +75,7 @@ mov r4.w, c200.y
 m4x4 o0, r4, c192
 )"),
                                lightVs.put());
-    device->CreatePixelShader(tools::assembleOrThrow("ps_3_0\nmov oC0, c10\n"), lightPs.put());
+    device->CreatePixelShader(shader::assembleOrThrow("ps_3_0\nmov oC0, c10\n"), lightPs.put());
     const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},

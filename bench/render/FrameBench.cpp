@@ -7,18 +7,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/shell/OrbitCamera.h"
-#include "app/shell/ViewState.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
-#include "render/FrameResources.h"
-#include "render/FrameState.h"
-#include "render/FrameTimings.h"
+#include "render/FrameContext.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrame.h"
 #include "tools/demo/DemoCast.h"
 #include "tools/demo/DemoContent.h"
-#include "ui/CharacterChoice.h"
 
 namespace qorin {
 namespace {
@@ -33,8 +28,14 @@ HumanParams thirteenModelHuman() {
   return block;
 }
 
-// The demo game in memory and the viewer's device, made once.
-bool prepareViewer(std::string& error) {
+// The demo game in memory and the viewer's device, made once; the frame's
+// inputs show the human.
+bool prepareViewer(CharacterChoice& choice, FrameInputs& inputs, std::string& error) {
+  choice.kind = kKindHuman;
+  choice.human = thirteenModelHuman();
+  inputs.showing = true;
+  inputs.choice = &choice;
+  inputs.camera.distance = 3.0f;
   static bool ready = false;
   if (ready) return true;
   auto files = std::make_shared<MemoryFileSystem>();
@@ -47,33 +48,31 @@ bool prepareViewer(std::string& error) {
     error = "no headless device: " + deviceFailureReason();
     return false;
   }
-  ui::characterKind() = kKindHuman;
-  ui::humanBlock() = thirteenModelHuman();
-  app::viewState() = app::kViewStateShowing;
-  app::orbitCamera().distance = 3.0f;
   ready = true;
   return true;
 }
 
-int loadedModels() {
+int loadedModels(const FrameContext& frame) {
   int n = 0;
-  if (CQorinCharactor* c = currentCharacter())
+  if (CQorinCharactor* c = frame.currentCharacter())
     for (int slot = 0; slot < kModelSlotCount; ++slot) n += c->model(slot).hasData();
   return n;
 }
 
 void BM_HumanFrame(benchmark::State& state) {
   std::string error;
-  if (!prepareViewer(error)) {
+  CharacterChoice choice;
+  FrameInputs inputs;
+  if (!prepareViewer(choice, inputs, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  setFrameResourceReuse(state.range(0) != 0);
-  renderFrame();  // builds the character once
+  FrameContext frame;
+  frame.resources().setReuse(state.range(0) != 0);
+  renderFrame(frame, inputs);  // builds the character once
   FrameTimings total;
   for (auto _ : state) {
-    renderFrame();
-    const FrameTimings& t = lastFrameTimings();
+    const FrameTimings t = renderFrame(frame, inputs).timings;
     total.prepareNs += t.prepareNs;
     total.poseNs += t.poseNs;
     total.drawNs += t.drawNs;
@@ -85,8 +84,8 @@ void BM_HumanFrame(benchmark::State& state) {
   state.counters["pose_ms"] = total.poseNs / frames / 1e6;
   state.counters["draw_ms"] = total.drawNs / frames / 1e6;
   state.counters["present_ms"] = total.presentNs / frames / 1e6;
-  state.counters["models"] = loadedModels();
-  state.counters["animated"] = currentCharacter() && currentCharacter()->currentAnimation() ? 1 : 0;
+  state.counters["models"] = loadedModels(frame);
+  state.counters["animated"] = frame.currentCharacter() && frame.currentCharacter()->currentAnimation() ? 1 : 0;
   state.SetLabel(state.range(0) ? "reuse unchanged textures and target" : "make them every frame");
 }
 BENCHMARK(BM_HumanFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

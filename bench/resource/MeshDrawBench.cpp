@@ -15,6 +15,7 @@
 
 #include "archive/GameArchive.h"
 #include "platform/math/D3DXMath.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "resource/CQorinModel.h"
 #include "resource/ResourceDevice.h"
 #include "resource/ShaderStores.h"
@@ -23,7 +24,6 @@
 #include "tools/resource/MtrlWriter.h"
 #include "tools/resource/ShpkWriter.h"
 #include "tools/resource/TexWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ tools::ShpkDef benchPackage() {
   const std::string ps =
       "ps_3_0\ndef c20, 0.5, 0.5, 0, 0\ndcl_2d s0\ndcl_2d s1\nmov r2, c20\ntexld r0, r2, s0\n"
       "texld r1, r2, s1\nadd r0, r0, r1\nmul oC0, r0, c0\n";
-  tools::ShpkShaderDef v{tools::assembleOrThrow(vs), {}, {}};
+  tools::ShpkShaderDef v{shader::assembleOrThrow(vs), {}, {}};
   v.constants = {{"g_JointMatrixArray", kJointMatrixArrayId, 0, 192},
                  {"g_CameraParameter", 0xF0BAD919, 192, 28},
                  {"g_WorldViewMatrix", kWorldViewMatrixId, 220, 3},
                  {"g_InstanceParameter", 0x20A30B34, 223, 5}};
-  tools::ShpkShaderDef p{tools::assembleOrThrow(ps), {}, {}};
+  tools::ShpkShaderDef p{shader::assembleOrThrow(ps), {}, {}};
   p.constants = {{"g_MarerialParameter", kMaterialParameterId, 0, 2},
                  {"g_CommonParameter", 0xA9442826, 2, 4},
                  {"g_AmbientParam", 0xA296769F, 6, 6}};

@@ -4,21 +4,21 @@
 #include <benchmark/benchmark.h>
 
 #include "LargeShaders.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/ShaderTranslator.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace {
 
 using namespace qorin;
 
 const std::vector<uint32_t>& vertexTokens() {
-  static const std::vector<uint32_t> tokens = tools::assembleOrThrow(bench::largeVertexShader());
+  static const std::vector<uint32_t> tokens = shader::assembleOrThrow(bench::largeVertexShader());
   return tokens;
 }
 const std::vector<uint32_t>& pixelTokens() {
-  static const std::vector<uint32_t> tokens = tools::assembleOrThrow(bench::largePixelShader());
+  static const std::vector<uint32_t> tokens = shader::assembleOrThrow(bench::largePixelShader());
   return tokens;
 }
 
@@ -59,7 +59,7 @@ void BM_DisassembleAndAssembleLargeVertexShader(benchmark::State& state) {
   for (auto _ : state) {
     shader::disassembleTokens(vertexTokens(), text, error);
     std::vector<uint32_t> tokens;
-    tools::assembleShader(text, tokens, error);
+    shader::assembleShader(text, tokens, error);
     benchmark::DoNotOptimize(tokens);
   }
 }

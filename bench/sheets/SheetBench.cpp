@@ -5,11 +5,14 @@
 // hundreds).
 #include <benchmark/benchmark.h>
 
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "archive/GameArchive.h"
+#include "platform/core/ProcessContext.h"
 #include "sheets/DataSheet.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/sheets/SheetWriter.h"
@@ -60,9 +63,15 @@ const std::string& benchFolder() {
   return folder;
 }
 
+// A process context of the benchmark's own, made anew for each run.
+std::optional<FreshContext>& benchContext() {
+  static std::optional<FreshContext> context;
+  return context;
+}
+
 void prepare(int otherFiles) {
-  resetGameArchive();
-  resetSheets();
+  benchContext().reset();
+  benchContext().emplace();
   setArchiveGameFolder(benchFolder());
   for (int i = 0; i < otherFiles / 2; ++i) {
     uint32_t v;

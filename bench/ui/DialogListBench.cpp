@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "archive/GameArchive.h"
+#include "platform/core/ProcessContext.h"
 #include "sheets/DataSheet.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/sheets/SheetWriter.h"
@@ -136,11 +138,15 @@ const std::string& benchFolder() {
   return folder;
 }
 
+// A process context of the benchmark's own, made anew for a cold start.
+std::optional<FreshContext>& benchContext() {
+  static std::optional<FreshContext> context;
+  return context;
+}
+
 void fresh() {
-  ui::resetDialogs();
-  ui::resetCharacterChoice();
-  resetGameArchive();
-  resetSheets();
+  benchContext().reset();
+  benchContext().emplace();
   setArchiveGameFolder(benchFolder());
 }
 
@@ -202,7 +208,7 @@ void BM_EquipListsFromCatalogue(benchmark::State& state) {
 // initial choice applied, the catalogue, the edit and weapon lists.
 void BM_AllDialogs(benchmark::State& state) {
   run(state, [] {
-    ui::resetDialogs();
+    ui::destroyDialogs();
     ui::createDialogs();
     return size_t{ui::itemCatalogue().size()};
   });

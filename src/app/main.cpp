@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/commands/Command.h"
+#include "platform/core/ProcessContext.h"
 #include "platform/core/Trace.h"
 
 namespace {
@@ -46,5 +47,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> rest;
   if (!args.empty()) rest.assign(args.begin() + 1, args.end());
+  // The run's state: archive and caches, shader stores, device, dialogs,
+  // camera. It ends with the command, before the program's statics do.
+  qorin::ProcessContext context;
+  qorin::ContextScope bound(context);
   return command->run(rest);
 }

@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/core/ProcessContext.h"
+
 namespace qorin {
 
-GameArchive& gameArchive() {
-  static GameArchive archive;
-  return archive;
-}
+GameArchive& gameArchive() { return currentContext().get<GameArchive>(); }
 
 void resetGameArchive() {
+  // Unique across contexts, so nothing derived from another archive's bytes
+  // is taken for this one's.
   static uint64_t resets = 0;
   gameArchive() = GameArchive{};
   gameArchive().generation = ++resets;

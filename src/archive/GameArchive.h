@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide archive: the game folder, the index cache and the cache of
-// files read through readFileCached. Nothing in it is freed before the process
-// ends; resetGameArchive() empties it so tests stay independent.
+// The archive of the process context: the game folder, the index cache and
+// the cache of files read through readFileCached. Nothing in it is freed
+// before the context ends; resetGameArchive() empties it (a game folder whose
+// files changed under the cache).
 #include <cstdint>
 #include <memory>
 #include <string>

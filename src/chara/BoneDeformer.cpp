@@ -5,6 +5,7 @@
 
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
@@ -14,12 +15,10 @@ constexpr size_t kHeaderSize = 8;
 constexpr size_t kNodeSize = 8;
 constexpr size_t kBoneMatrixSize = 48;
 
-detail::TableSlot& pbdSlot() {
-  static detail::TableSlot slot;
-  return slot;
-}
-void resetPbd() { detail::clearTable(pbdSlot()); }
-const detail::TableResetRegistration registration{resetPbd};
+struct PbdTable {
+  detail::TableSlot slot;
+};
+detail::TableSlot& pbdSlot() { return currentContext().get<PbdTable>().slot; }
 
 struct DeformerHeader {
   int16_t raceCode = 0;

@@ -4,7 +4,6 @@
 
 #include "anim/AnimationPose.h"
 #include "chara/PapLoadTable.h"
-#include "platform/core/KeyState.h"
 #include "platform/math/D3DXMath.h"
 
 namespace qorin {
@@ -57,8 +56,8 @@ float CQorinCharactor::update(float time) {
   float wrapped = time;
   if (currentAnimation_ && base) {
     wrapped = currentAnimation_->wrapTime(currentAnimationIndex_, time);
-    // Right Shift shows the reference pose; the clock still runs.
-    const CQorinAnimation* animation = isKeyDown(kVkRightShift) ? nullptr : currentAnimation_;
+    // The reference pose asked for: the clock still runs.
+    const CQorinAnimation* animation = poseOptions_.referencePose ? nullptr : currentAnimation_;
     poseSkeleton(*base, animation, currentAnimationIndex_, time, animatedPose(kRoleBase));
   }
   // The face and hair skeletons hang from the body's head bone.

@@ -23,6 +23,14 @@ namespace qorin {
 
 enum CharacterKind : int32_t { kKindNone = 0, kKindHuman = 1, kKindDemihuman = 2, kKindMonster = 3, kKindWeapon = 4 };
 
+// How the frame wants the character posed; the viewer holds a key for each
+// (Right Shift shows the reference pose, Left Shift turns the race deformer
+// off), the headless commands pose normally.
+struct PoseOptions {
+  bool referencePose = false;  // pose at rest while the clock still runs
+  bool noDeformation = false;  // equipment of another race keeps its own shape
+};
+
 // The box the camera frames: minimum then maximum, four floats each.
 struct BoundingBox {
   Vector4 minimum{10, 10, 10, 1};
@@ -62,6 +70,9 @@ class CQorinCharactor {
   void computeBounds(BoundingBox& box);
 
   int32_t kind() const { return kind_; }
+  // Set by the frame before update and draw.
+  void setPoseOptions(const PoseOptions& options) { poseOptions_ = options; }
+  const PoseOptions& poseOptions() const { return poseOptions_; }
   CQorinModel& model(int slot) { return models_[slot]; }
   CQorinSkeleton* skeleton(int role) const { return skeletons_[role].get(); }
   const std::string& skeletonPath(int role) const { return skeletonPaths_[role]; }
@@ -100,6 +111,7 @@ class CQorinCharactor {
   static Matrix skinning(const Matrix& reference, const Matrix& animated);
 
   int32_t kind_ = kKindNone;
+  PoseOptions poseOptions_;
 
  private:
   class Owner : public ModelOwner {

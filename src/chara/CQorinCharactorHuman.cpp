@@ -2,7 +2,6 @@
 
 #include "chara/AttributeRules.h"
 #include "chara/PapLoadTable.h"
-#include "platform/core/KeyState.h"
 #include "platform/math/D3DXMath.h"
 
 namespace qorin {
@@ -50,7 +49,7 @@ bool CQorinCharactorHuman::getJointMatrix(uint32_t slot, uint32_t bone, Matrix& 
   if (!roleMatrices(role, bone, animated, reference)) return false;
   // Equipment made for another race is bent to this race's body: the
   // reference matrix takes the deformer's correction.
-  if (slot < kHumanVariantSlots && params_.modelRace[slot] != params_.raceCode && !isKeyDown(kVkLeftShift)) {
+  if (slot < kHumanVariantSlots && params_.modelRace[slot] != params_.raceCode && !poseOptions_.noDeformation) {
     const Correction& c = correction(params_.modelRace[slot], role, bone);
     if (c.apply) {
       Matrix corrected;

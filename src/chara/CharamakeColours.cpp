@@ -4,6 +4,7 @@
 
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
@@ -14,12 +15,10 @@ constexpr int64_t kDecalColoursAt = 4096;
 constexpr int64_t kGroupPairsAt = 1024;
 constexpr int64_t kGroupThirdAt = 3072;
 
-detail::TableSlot& cmpSlot() {
-  static detail::TableSlot slot;
-  return slot;
-}
-void resetCmp() { detail::clearTable(cmpSlot()); }
-const detail::TableResetRegistration registration{resetCmp};
+struct CmpTable {
+  detail::TableSlot slot;
+};
+detail::TableSlot& cmpSlot() { return currentContext().get<CmpTable>().slot; }
 
 struct Rgba {
   uint8_t c[4] = {0, 0, 0, 0};

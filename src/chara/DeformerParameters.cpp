@@ -5,6 +5,7 @@
 #include "chara/CharaPaths.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
@@ -17,18 +18,7 @@ struct DeformerTables {
   detail::TableSlot sharedAccessory;
 };
 
-DeformerTables& tables() {
-  static DeformerTables t;
-  return t;
-}
-
-void resetDeformerTables() {
-  DeformerTables& t = tables();
-  for (auto& slot : t.equipment) detail::clearTable(slot);
-  for (auto& slot : t.accessory) detail::clearTable(slot);
-  detail::clearTable(t.sharedAccessory);
-}
-const detail::TableResetRegistration registration{resetDeformerTables};
+DeformerTables& tables() { return currentContext().get<DeformerTables>(); }
 
 constexpr const char* kSharedAccessoryPath = "chara/xls/charadb/AccessoryDeformerParameter.eqdp";
 

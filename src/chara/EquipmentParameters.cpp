@@ -3,6 +3,7 @@
 
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
@@ -12,12 +13,10 @@ constexpr uint32_t kEntriesPerBlock = 160;
 constexpr uint32_t kEqpEntrySize = 8;
 constexpr uint32_t kBlockBytes = kEntriesPerBlock * kEqpEntrySize;
 
-detail::TableSlot& eqpSlot() {
-  static detail::TableSlot slot;
-  return slot;
-}
-void resetEqp() { detail::clearTable(eqpSlot()); }
-const detail::TableResetRegistration registration{resetEqp};
+struct EqpTable {
+  detail::TableSlot slot;
+};
+detail::TableSlot& eqpSlot() { return currentContext().get<EqpTable>().slot; }
 
 }  // namespace
 

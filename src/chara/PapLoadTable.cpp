@@ -5,6 +5,7 @@
 
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
@@ -20,10 +21,7 @@ struct PltCache {
   bool loaded = false;
   std::vector<uint8_t> bytes;
 };
-PltCache& cache() {
-  static PltCache c;
-  return c;
-}
+PltCache& cache() { return currentContext().get<PltCache>(); }
 
 struct AnimationRecord {
   uint32_t flags = 0;
@@ -176,7 +174,6 @@ ByteView papLoadTable() {
   return c.loaded ? ByteView(c.bytes.data(), c.bytes.size()) : ByteView();
 }
 
-void resetPapLoadTable() { cache() = PltCache{}; }
 
 std::vector<std::string> listAnimationPaths(int tableKind, int ownerId, int setNumber) {
   std::vector<std::string> paths;

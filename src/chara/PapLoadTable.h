@@ -27,6 +27,5 @@ std::string findAnimationPath(int tableKind, int ownerId, int setNumber, std::st
 
 // The table's bytes as the lookups read them (empty when it cannot be read).
 ByteView papLoadTable();
-void resetPapLoadTable();
 
 }  // namespace qorin

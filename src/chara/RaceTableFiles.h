@@ -17,12 +17,5 @@ struct TableSlot {
 // The slot's bytes, reading path when the slot is empty; an empty view when
 // the file cannot be read.
 ByteView loadTable(TableSlot& slot, const std::string& path);
-// Empties the slot.
-void clearTable(TableSlot& slot);
-
-// Registers a reset function run by resetRaceTables.
-struct TableResetRegistration {
-  explicit TableResetRegistration(void (*reset)());
-};
 
 }  // namespace qorin::detail

@@ -4,7 +4,7 @@
 // (".eqp"), which extra skeletons exist (".est"), how a borrowed model is bent
 // to the wearer's race (".pbd") and the character-creation colours (".cmp").
 // Each file is read whole on first use and kept; a failed read is tried again
-// at the next lookup. resetRaceTables() empties every cache.
+// at the next lookup. The caches are the process context's.
 #include <cstdint>
 #include <string_view>
 
@@ -50,7 +50,7 @@ struct EqpFlags {
 };
 
 // The 8-byte entry of a set id (set id 0 is looked up as 1), or null. The
-// pointer stays valid until resetRaceTables().
+// pointer stays valid while the process context lives.
 const uint8_t* eqpEntry(int setId);
 EqpFlags combineEqp(const HumanParams& block);
 
@@ -83,11 +83,8 @@ constexpr int kCharamakeColourCount = 9;
 // writes the colour bytes behind them into the block's charamake values.
 void charamakeColours(HumanParams& block, Vector4 colours[kCharamakeColourCount], Vector4& decalColour);
 
-// Empties every race table cache.
-void resetRaceTables();
-
-// Archive reads issued by the race tables since the last reset (for tests of
-// the caching).
+// Archive reads issued by the race tables in this process context (for tests
+// of the caching).
 uint32_t raceTableReads();
 
 }  // namespace qorin

@@ -3,6 +3,7 @@
 
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
@@ -14,14 +15,10 @@ constexpr const char* kTemplatePaths[4] = {
     "chara/xls/charadb/extra_top.est",
 };
 
-std::array<detail::TableSlot, 4>& slots() {
-  static std::array<detail::TableSlot, 4> all;
-  return all;
-}
-void resetTemplates() {
-  for (auto& slot : slots()) detail::clearTable(slot);
-}
-const detail::TableResetRegistration registration{resetTemplates};
+struct TemplateTables {
+  std::array<detail::TableSlot, 4> slots;
+};
+std::array<detail::TableSlot, 4>& slots() { return currentContext().get<TemplateTables>().slots; }
 
 }  // namespace
 

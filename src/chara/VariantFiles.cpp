@@ -5,13 +5,16 @@
 
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
 
+struct VariantFileCaches {
+  std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)> families;
+};
 std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)>& caches() {
-  static std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)> all;
-  return all;
+  return currentContext().get<VariantFileCaches>().families;
 }
 
 constexpr size_t kImcHeaderSize = 4;
@@ -20,10 +23,6 @@ constexpr size_t kImcEntrySize = 6;
 }  // namespace
 
 VariantFileCache& variantFileCache(VariantFamily family) { return caches()[static_cast<size_t>(family)]; }
-
-void resetVariantFileCaches() {
-  for (auto& cache : caches()) cache = VariantFileCache{};
-}
 
 ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path) {
   VariantFileCache& cache = variantFileCache(family);

@@ -23,7 +23,6 @@ struct VariantFileCache {
 };
 
 VariantFileCache& variantFileCache(VariantFamily family);
-void resetVariantFileCaches();
 
 // The family's file for key: the cached bytes when the key is the cached one,
 // otherwise the file at path is read (an empty view when it cannot be read;

@@ -1,6 +1,6 @@
 #include "render/AnimationKeys.h"
 
-#include "platform/core/KeyState.h"
+#include "render/FrameInputs.h"
 
 namespace qorin {
 
@@ -26,13 +26,13 @@ const std::array<const char*, kIdleAnimationCount>& idleAnimations() {
   return names;
 }
 
-bool chooseFrameAnimation(const SelectAnimation& select, const char* requested) {
+bool chooseFrameAnimation(const SelectAnimation& select, uint32_t heldKeys, const char* requested) {
   bool selected = false;
   if (requested && *requested) {
     selected = select(requested);
   } else {
     for (const AnimationKey& key : animationKeyTable())
-      if (isKeyDown(key.virtualKey)) selected = select(key.name);
+      if (heldKeys & animationKeyBit(key.virtualKey)) selected = select(key.name);
   }
   if (selected) return true;
   for (const char* name : idleAnimations())

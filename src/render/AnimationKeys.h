@@ -3,6 +3,7 @@
 // table's order (a later hit replaces an earlier one, key 8 is asked twice),
 // then, when none gave an animation, the idle animations in their order.
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace qorin {
@@ -19,9 +20,10 @@ constexpr int kIdleAnimationCount = 4;
 const std::array<const char*, kIdleAnimationCount>& idleAnimations();
 
 // select makes the named animation current and says whether it exists (the
-// character's selectAnimation). requested, when not empty, takes the place of
-// the keyboard. Returns whether an animation ended up selected.
+// character's selectAnimation). heldKeys has bit (key - '0') set for each
+// animation key held down; requested, when not empty, takes the place of the
+// keys. Returns whether an animation ended up selected.
 using SelectAnimation = std::function<bool(const char* name)>;
-bool chooseFrameAnimation(const SelectAnimation& select, const char* requested = nullptr);
+bool chooseFrameAnimation(const SelectAnimation& select, uint32_t heldKeys, const char* requested = nullptr);
 
 }  // namespace qorin

@@ -9,32 +9,31 @@
 #include "chara/RaceTables.h"
 #include "chara/VariantFiles.h"
 #include "render/SceneConstants.h"
-#include "ui/CharacterChoice.h"
 
 namespace qorin {
 
-void passParameters(CQorinCharactor& character, FrameTexture& decal) {
+void passParameters(CQorinCharactor& character, CharacterChoice& choice, FrameResources& resources) {
   switch (character.kind()) {
     case kKindHuman: {
-      HumanParams& block = ui::humanBlock();
+      HumanParams& block = choice.human;
       deriveHumanIds(block);
       SceneConstantBlocks& scene = sceneConstants();
       charamakeColours(block, scene.customize, scene.decalColor[0]);
       static_cast<CQorinCharactorHuman&>(character).setParameters(block);
-      decal.load(faceDecalPath(block));
+      resources.loadTexture(resources.faceDecal, faceDecalPath(block));
       break;
     }
     case kKindDemihuman:
-      lookupDemihumanVariants(ui::demihumanBlock());
-      static_cast<CQorinCharactorDemihuman&>(character).setParameters(ui::demihumanBlock());
+      lookupDemihumanVariants(choice.demihuman);
+      static_cast<CQorinCharactorDemihuman&>(character).setParameters(choice.demihuman);
       break;
     case kKindMonster:
-      lookupMonsterVariant(ui::monsterBlock());
-      static_cast<CQorinCharactorMonster&>(character).setParameters(ui::monsterBlock());
+      lookupMonsterVariant(choice.monster);
+      static_cast<CQorinCharactorMonster&>(character).setParameters(choice.monster);
       break;
     case kKindWeapon:
-      lookupWeaponVariant(ui::weaponBlock());
-      static_cast<CQorinCharactorWeapon&>(character).setParameters(ui::weaponBlock());
+      lookupWeaponVariant(choice.weapon);
+      static_cast<CQorinCharactorWeapon&>(character).setParameters(choice.weapon);
       break;
     default:
       break;

@@ -2,13 +2,14 @@
 // The character side of a frame: handing the character the parameter block
 // of its kind after the kind's own preparation.
 #include "chara/CQorinCharactor.h"
+#include "chara/CharacterChoice.h"
 #include "render/FrameResources.h"
 
 namespace qorin {
 
-// Prepares the dialogs' block of the character's kind (derived ids and
+// Prepares the choice's block of the character's kind (derived ids and
 // colours for a human, variant entries for the others) and calls
-// setParameters with it. A human also has its face decal loaded into decal.
-void passParameters(CQorinCharactor& character, FrameTexture& decal);
+// setParameters with it. A human also has its face decal loaded.
+void passParameters(CQorinCharactor& character, CharacterChoice& choice, FrameResources& resources);
 
 }  // namespace qorin

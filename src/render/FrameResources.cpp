@@ -11,20 +11,9 @@ namespace qorin {
 
 using namespace gfx;
 
-namespace {
-bool reuseResources = true;
-}  // namespace
-
-void setFrameResourceReuse(bool reuse) {
-  reuseResources = reuse;
-  if (!reuse) releaseFrameResources();
-}
-
-bool frameResourceReuse() { return reuseResources; }
-
-void FrameTexture::load(const std::string& path) {
+void FrameTexture::load(const std::string& path, bool reuse) {
   loaded_ = true;
-  if (!reuseResources || !texture_) {
+  if (!reuse || !texture_) {
     texture_ = std::make_unique<CQorinTxture>();
     texture_->load(path);
     return;
@@ -48,9 +37,9 @@ void FrameTexture::load(const std::string& path) {
 
 BaseTexture* FrameTexture::getTexture() { return loaded_ && texture_ ? texture_->getTexture() : nullptr; }
 
-void FrameTexture::endFrame() {
+void FrameTexture::endFrame(bool reuse) {
   loaded_ = false;
-  if (!reuseResources) texture_.reset();
+  if (!reuse) texture_.reset();
 }
 
 void FrameTexture::release() {
@@ -58,61 +47,55 @@ void FrameTexture::release() {
   texture_.reset();
 }
 
-FrameResources& frameResources() {
-  // Never destroyed: its objects must go before the device's context does,
-  // which releaseFrameResources sees to.
-  static FrameResources* resources = new FrameResources;
-  return *resources;
+void FrameResources::setReuse(bool reuse) {
+  reuse_ = reuse;
+  if (!reuse) release();
 }
 
-void beginFrameResources(Device* device) {
-  FrameResources& r = frameResources();
-  if (r.device != device) {
-    releaseFrameResources();
-    r.device = device;
+void FrameResources::begin(Device* device) {
+  if (device_ != device) {
+    release();
+    device_ = device;
   }
 }
 
-void endFrameResources() {
-  FrameResources& r = frameResources();
-  r.tileDiffuse.endFrame();
-  r.tileNormal.endFrame();
-  r.faceDecal.endFrame();
-  if (!reuseResources) {
-    r.normalTexture.reset();
-    r.normalDepth.reset();
+void FrameResources::end() {
+  tileDiffuse.endFrame(reuse_);
+  tileNormal.endFrame(reuse_);
+  faceDecal.endFrame(reuse_);
+  if (!reuse_) {
+    normalTexture.reset();
+    normalDepth.reset();
   }
 }
 
-void releaseFrameResources() {
-  FrameResources& r = frameResources();
-  r.tileDiffuse.release();
-  r.tileNormal.release();
-  r.faceDecal.release();
-  r.normalTexture.reset();
-  r.normalDepth.reset();
-  r.device = nullptr;
+void FrameResources::release() {
+  tileDiffuse.release();
+  tileNormal.release();
+  faceDecal.release();
+  normalTexture.reset();
+  normalDepth.reset();
+  device_ = nullptr;
 }
 
-void acquireNormalTargets(Texture** texture, Surface** depth) {
-  FrameResources& r = frameResources();
+void FrameResources::acquireNormalTargets(Texture** texture, Surface** depth) {
   *texture = nullptr;
   *depth = nullptr;
-  if (!r.normalTexture) {
-    HRESULT hr = createNormalTexture(r.normalTexture.put());
+  if (!normalTexture) {
+    HRESULT hr = createNormalTexture(normalTexture.put());
     if (FAILED(hr)) debugTrace("FAILED D3DXCreateTexture hr:%08X\r\n", hr);
   }
-  if (!r.normalDepth) {
-    HRESULT hr = createNormalDepthSurface(r.normalDepth.put());
+  if (!normalDepth) {
+    HRESULT hr = createNormalDepthSurface(normalDepth.put());
     if (FAILED(hr)) debugTrace("FAILED CreateDepthStencilSurface hr:%08X\r\n", hr);
   }
-  if (reuseResources) {
-    if ((*texture = r.normalTexture.get())) (*texture)->AddRef();
-    if ((*depth = r.normalDepth.get())) (*depth)->AddRef();
+  if (reuse_) {
+    if ((*texture = normalTexture.get())) (*texture)->AddRef();
+    if ((*depth = normalDepth.get())) (*depth)->AddRef();
   } else {
     // The frame's references are the only ones: they go when it releases them.
-    *texture = r.normalTexture.detach();
-    *depth = r.normalDepth.detach();
+    *texture = normalTexture.detach();
+    *depth = normalDepth.detach();
   }
 }
 

@@ -13,18 +13,15 @@
 
 namespace qorin {
 
-void setFrameResourceReuse(bool reuse);
-bool frameResourceReuse();
-
 // One per-frame texture read from a game file.
 class FrameTexture {
  public:
   // Reads the file; a file that can't be read leaves the texture empty.
-  void load(const std::string& path);
+  void load(const std::string& path, bool reuse);
   // The texture (null when empty or it can't be made).
   gfx::BaseTexture* getTexture();
   // The end of the frame: drops the texture unless it is kept for reuse.
-  void endFrame();
+  void endFrame(bool reuse);
   // Drops the texture whatever the reuse.
   void release();
   // Whether this frame loaded it (the decal is loaded for a human only).
@@ -35,23 +32,29 @@ class FrameTexture {
   bool loaded_ = false;
 };
 
-struct FrameResources {
+class FrameResources {
+ public:
   FrameTexture tileDiffuse;
   FrameTexture tileNormal;
   FrameTexture faceDecal;
   gfx::RefPtr<gfx::Texture> normalTexture;  // kept only with reuse
   gfx::RefPtr<gfx::Surface> normalDepth;
-  gfx::Device* device = nullptr;  // the device they were made on
+
+  void setReuse(bool reuse);
+  bool reuse() const { return reuse_; }
+  void loadTexture(FrameTexture& texture, const std::string& path) { texture.load(path, reuse_); }
+
+  // A new device makes what was kept for the old one useless: drop it.
+  void begin(gfx::Device* device);
+  void end();
+  void release();
+  // The phase-2 targets for this frame, one reference each for the caller
+  // (null with the failure traced when they can't be made).
+  void acquireNormalTargets(gfx::Texture** texture, gfx::Surface** depth);
+
+ private:
+  bool reuse_ = true;
+  gfx::Device* device_ = nullptr;  // the device they were made on
 };
-
-FrameResources& frameResources();
-// A new device makes what was kept for the old one useless: drop it.
-void beginFrameResources(gfx::Device* device);
-void endFrameResources();
-void releaseFrameResources();
-
-// The phase-2 targets for this frame, one reference each for the caller
-// (null with the failure traced when they can't be made).
-void acquireNormalTargets(gfx::Texture** texture, gfx::Surface** depth);
 
 }  // namespace qorin

@@ -1,5 +1,5 @@
 #pragma once
-// Where the last frame's CPU time went, for the frame benchmark: parameter
+// Where a frame's CPU time went, for the frame benchmark: parameter
 // preparation (per-frame textures, the character and its block, bounds),
 // posing (animation choice and update), drawing calls (transforms, scene
 // constants, targets and the three phases) and Present.
@@ -13,7 +13,5 @@ struct FrameTimings {
   int64_t drawNs = 0;
   int64_t presentNs = 0;
 };
-
-const FrameTimings& lastFrameTimings();
 
 }  // namespace qorin

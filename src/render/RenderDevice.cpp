@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/ProcessContext.h"
 #include "platform/core/ProfileFile.h"
 #include "platform/core/Trace.h"
 
@@ -21,12 +22,19 @@ struct DeviceState {
   bool created = false;
   D3DPRESENT_PARAMETERS parameters{};
   std::string failure;
+
+  DeviceState() = default;
+  DeviceState(const DeviceState&) = delete;
+  DeviceState& operator=(const DeviceState&) = delete;
+  // A context that ends with its device still made drops it, without the
+  // settings file being touched.
+  ~DeviceState() {
+    if (device) device->Release();
+    if (d3d) d3d->Release();
+  }
 };
 
-DeviceState& state() {
-  static DeviceState s;
-  return s;
-}
+DeviceState& state() { return currentContext().get<DeviceState>(); }
 
 void releaseDirect3D() {
   DeviceState& s = state();
@@ -136,13 +144,6 @@ HRESULT createNormalDepthSurface(Surface** surface) {
   if (!device || !surface) return D3DERR_INVALIDCALL;
   return device->CreateDepthStencilSurface(kNormalTargetSize, kNormalTargetSize, D3DFMT_D16, D3DMULTISAMPLE_NONE,
                                            0, 1, surface);
-}
-
-void resetRenderDevice() {
-  DeviceState& s = state();
-  if (s.device) s.device->Release();
-  releaseDirect3D();
-  s = DeviceState{};
 }
 
 }  // namespace qorin

@@ -1,6 +1,7 @@
 #pragma once
-// The viewer's single device: made once on the view window (or headless when
-// no window is given), released after the message loop. Every resource reaches
+// The viewer's single device (one per process context): made once on the view
+// window (or headless when no window is given), released after the message
+// loop. Every resource reaches
 // it through renderDevice(), which is null until createDevice succeeds.
 #include "platform/gfx/Device.h"
 
@@ -33,8 +34,5 @@ gfx::HRESULT presentFrame();
 constexpr uint32_t kNormalTargetSize = 512;
 gfx::HRESULT createNormalTexture(gfx::Texture** texture);
 gfx::HRESULT createNormalDepthSurface(gfx::Surface** surface);
-
-// Drops the device and every flag without touching the settings file (tests).
-void resetRenderDevice();
 
 }  // namespace qorin

@@ -4,8 +4,6 @@
 
 #include <chrono>
 
-#include "app/shell/OrbitCamera.h"
-#include "app/shell/ViewState.h"
 #include "chara/CharacterFactory.h"
 #include "platform/core/Trace.h"
 #include "platform/math/D3DXMath.h"
@@ -13,13 +11,11 @@
 #include "render/FrameCharacter.h"
 #include "render/FrameProjection.h"
 #include "render/FrameResources.h"
-#include "render/FrameState.h"
 #include "render/FrameTimings.h"
 #include "render/RenderDevice.h"
 #include "render/SceneConstants.h"
 #include "resource/ResourceDevice.h"
 #include "resource/ShaderStores.h"
-#include "ui/CharacterChoice.h"
 
 namespace qorin {
 
@@ -37,16 +33,6 @@ constexpr D3DCOLOR kNormalClearColour = 0x00000000;
 constexpr D3DCOLOR kBackgroundColour = 0xFFC0ECE0;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
-ViewClientSizeSource& clientSizeSource() {
-  static ViewClientSizeSource source;
-  return source;
-}
-
-FrameTimings& timings() {
-  static FrameTimings t;
-  return t;
-}
-
 using Clock = std::chrono::steady_clock;
 
 int64_t elapsedNs(Clock::time_point& mark) {
@@ -56,29 +42,33 @@ int64_t elapsedNs(Clock::time_point& mark) {
   return ns;
 }
 
-void viewClientSize(int& width, int& height) {
+// The view's client size (GetClientRect), which the projection's aspect
+// ratio follows; without one given it counts as the back buffer's size.
+void viewClientSize(const FrameInputs& inputs, int& width, int& height) {
   width = static_cast<int>(presentParameters().BackBufferWidth);
   height = static_cast<int>(presentParameters().BackBufferHeight);
-  if (clientSizeSource()) clientSizeSource()(width, height);
+  if (inputs.viewWidth != 0 || inputs.viewHeight != 0) {
+    width = inputs.viewWidth;
+    height = inputs.viewHeight;
+  }
 }
 
 // Makes, keeps or replaces the character of the wanted kind.
-CQorinCharactor* frameCharacter() {
-  std::unique_ptr<CQorinCharactor>& slot = currentCharacterSlot();
-  const int wanted = ui::characterKind();
+CQorinCharactor* frameCharacter(FrameContext& frame, int wanted) {
+  std::unique_ptr<CQorinCharactor>& slot = frame.characterSlot();
   if (slot && slot->kind() != wanted) slot.reset();
   if (!slot) slot = createCharacter(wanted);
   return slot.get();
 }
 
-void setTransforms(Device& device) {
+void setTransforms(Device& device, const FrameInputs& inputs, const OrbitCamera& camera) {
   Matrix world;
   device.SetTransform(D3DTS_WORLD, &world);
-  const Matrix view = app::viewMatrix();
+  const Matrix view = viewMatrix(camera);
   device.SetTransform(D3DTS_VIEW, &view);
   int width = 0, height = 0;
-  viewClientSize(width, height);
-  const Matrix projection = frameProjection(viewAspect(width, height), app::orbitCamera().distance);
+  viewClientSize(inputs, width, height);
+  const Matrix projection = frameProjection(viewAspect(width, height), camera.distance);
   device.SetTransform(D3DTS_PROJECTION, &projection);
 }
 
@@ -133,9 +123,11 @@ void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* n
 }
 
 // Steps 9 to 19: everything from the transforms to Present.
-void drawAndPresent(Device& device, CQorinCharactor& character, FrameResources& resources,
-                    Clock::time_point& mark) {
-  setTransforms(device);
+void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& frame, const FrameInputs& inputs,
+                    const OrbitCamera& camera, Clock::time_point& mark) {
+  FrameResources& resources = frame.resources();
+  FrameTimings& timings = frame.timings();
+  setTransforms(device, inputs, camera);
   setShaderTexture("g_SamplerTileDiffuse", kSamplerTileDiffuseId, resources.tileDiffuse.getTexture());
   setShaderTexture("g_SamplerTileNormal", kSamplerTileNormalId, resources.tileNormal.getTexture());
   setShaderTexture("g_SamplerDecal", kSamplerDecalId, resources.faceDecal.getTexture());
@@ -146,7 +138,7 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameResources& 
   HRESULT hr = device.GetRenderTarget(0, backBuffer.put());
   if (FAILED(hr)) {
     debugTrace("FAILED GetRenderTarget hr:%08X\r\n", hr);
-    timings().drawNs = elapsedNs(mark);
+    timings.drawNs = elapsedNs(mark);
     return;
   }
   RefPtr<Surface> deviceDepth;
@@ -155,7 +147,7 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameResources& 
 
   Texture* rawTexture = nullptr;
   Surface* rawDepth = nullptr;
-  acquireNormalTargets(&rawTexture, &rawDepth);
+  resources.acquireNormalTargets(&rawTexture, &rawDepth);
   RefPtr<Texture> normalTexture(rawTexture);
   RefPtr<Surface> normalDepth(rawDepth);
   hr = device.SetDepthStencilSurface(normalDepth.get());
@@ -175,54 +167,55 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameResources& 
 
   drawBackBufferPhases(device, character, normalTexture.get());
   normalTexture.reset();
-  timings().drawNs = elapsedNs(mark);
+  timings.drawNs = elapsedNs(mark);
 
   debugTrace("=============Present \r\n");
   presentFrame();
-  timings().presentNs = elapsedNs(mark);
+  timings.presentNs = elapsedNs(mark);
 }
 
 }  // namespace
 
-void setViewClientSizeSource(ViewClientSizeSource source) { clientSizeSource() = std::move(source); }
-
-void resetViewClientSizeSource() { clientSizeSource() = nullptr; }
-
-const FrameTimings& lastFrameTimings() { return timings(); }
-
-void renderFrame() {
+FrameResult renderFrame(FrameContext& frame, const FrameInputs& inputs) {
+  FrameResult result;
+  result.targetHeight = inputs.camera.targetHeight;
+  if (inputs.time) frame.setAnimationTime(*inputs.time);
+  result.time = frame.animationTime();
   Device* device = renderDevice();
-  if (app::viewState() != app::kViewStateShowing || !device) return;
+  if (!inputs.showing || !device || !inputs.choice) return result;
   // The resources make their objects on the viewer's device.
   if (resourceDevice() != device) setResourceDevice(device);
-  timings() = FrameTimings{};
+  FrameTimings& timings = frame.timings();
+  timings = FrameTimings{};
   Clock::time_point mark = Clock::now();
 
-  beginFrameResources(device);
-  FrameResources& resources = frameResources();
-  resources.tileDiffuse.load(kTileDiffusePath);
-  resources.tileNormal.load(kTileNormalPath);
+  FrameResources& resources = frame.resources();
+  resources.begin(device);
+  resources.loadTexture(resources.tileDiffuse, kTileDiffusePath);
+  resources.loadTexture(resources.tileNormal, kTileNormalPath);
 
   BoundingBox box;
-  if (CQorinCharactor* character = frameCharacter()) {
-    passParameters(*character, resources.faceDecal);
+  if (CQorinCharactor* character = frameCharacter(frame, inputs.choice->kind)) {
+    passParameters(*character, *inputs.choice, resources);
     character->computeBounds(box);
-    app::orbitCamera().targetHeight = (box.minimum.y + box.maximum.y) * 0.5f;
-    timings().prepareNs = elapsedNs(mark);
+    OrbitCamera camera = inputs.camera;
+    camera.targetHeight = (box.minimum.y + box.maximum.y) * 0.5f;
+    result.targetHeight = camera.targetHeight;
+    timings.prepareNs = elapsedNs(mark);
 
+    character->setPoseOptions(inputs.pose);
     chooseFrameAnimation([character](const char* name) { return character->selectAnimation(name); },
-                         requestedAnimation().c_str());
-    animationTime() = character->update(animationTime()) + kFrameStep;
-    timings().poseNs = elapsedNs(mark);
+                         inputs.heldAnimationKeys, inputs.animation.c_str());
+    frame.setAnimationTime(character->update(frame.animationTime()) + kFrameStep);
+    timings.poseNs = elapsedNs(mark);
 
-    drawAndPresent(*device, *character, resources, mark);
+    drawAndPresent(*device, *character, frame, inputs, camera, mark);
+    result.drawn = true;
   }
-  endFrameResources();
-}
-
-void releaseFrameState() {
-  currentCharacterSlot().reset();
-  releaseFrameResources();
+  resources.end();
+  result.time = frame.animationTime();
+  result.timings = timings;
+  return result;
 }
 
 }  // namespace qorin

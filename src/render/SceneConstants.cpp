@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/ProcessContext.h"
 #include "platform/math/D3DXMath.h"
 #include "render/RenderDevice.h"
 #include "resource/ShaderStores.h"
@@ -28,10 +29,10 @@ SceneConstantBlocks initialBlocks() {
   return b;
 }
 
-SceneConstantBlocks& blocks() {
-  static SceneConstantBlocks b = initialBlocks();
-  return b;
-}
+struct SceneBlocks {
+  SceneConstantBlocks blocks = initialBlocks();
+};
+SceneConstantBlocks& blocks() { return currentContext().get<SceneBlocks>().blocks; }
 
 // Rows first..first+count-1 of a (transposed) matrix into registers.
 void putRows(Vector4* out, const Matrix& m, int count) {
@@ -60,8 +61,6 @@ void store(const char* name, uint32_t id, const Vector4 (&block)[N]) {
 }  // namespace
 
 SceneConstantBlocks& sceneConstants() { return blocks(); }
-
-void resetSceneConstants() { blocks() = initialBlocks(); }
 
 void updateSceneConstants() {
   if (gfx::Device* device = renderDevice()) updateSceneConstants(*device);

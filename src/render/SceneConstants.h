@@ -53,10 +53,8 @@ struct SceneConstantBlocks {
   Vector4 decalColor[1];
 };
 
-// The process-wide blocks; they start with their initial values.
+// The process context's blocks; they start with their initial values.
 SceneConstantBlocks& sceneConstants();
-// Back to the initial values (a fresh start, and tests).
-void resetSceneConstants();
 
 // Reads the transforms back from the viewer's device and stores every block
 // by its name id. Does nothing while there is no device.

@@ -1,5 +1,7 @@
 #include "resource/CQorinShaderPack.h"
 
+#include "platform/core/ProcessContext.h"
+
 #include <algorithm>
 #include <memory>
 #include <cstring>
@@ -304,9 +306,11 @@ const uint8_t* CQorinShaderPack::getMaterialParameters(uint32_t& size) const {
 // The package cache
 
 namespace {
+struct ShaderPackCache {
+  std::unordered_map<uint32_t, std::unique_ptr<CQorinShaderPack>> packs;
+};
 std::unordered_map<uint32_t, std::unique_ptr<CQorinShaderPack>>& packCache() {
-  static std::unordered_map<uint32_t, std::unique_ptr<CQorinShaderPack>> cache;
-  return cache;
+  return currentContext().get<ShaderPackCache>().packs;
 }
 }  // namespace
 
@@ -321,7 +325,5 @@ CQorinShaderPack* getShaderPack(const char* name) {
   pack->setPackName(name);
   return cache.emplace(key, std::move(pack)).first->second.get();
 }
-
-void resetShaderPackCache() { packCache().clear(); }
 
 }  // namespace qorin

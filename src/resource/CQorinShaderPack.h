@@ -109,10 +109,8 @@ class CQorinShaderPack : public CQorinBuffer {
   Choice scan() const;
 };
 
-// The package for a short name: from the cache, or loaded from
-// "shader/shpk/<name>" and kept (empty when the file could not be read).
+// The package for a short name: from the process context's cache, or loaded
+// from "shader/shpk/<name>" and kept (empty when the file could not be read).
 CQorinShaderPack* getShaderPack(const char* name);
-// Releases every cached package (tests).
-void resetShaderPackCache();
 
 }  // namespace qorin

@@ -1,12 +1,16 @@
 #include "resource/ResourceDevice.h"
 
+#include "platform/core/ProcessContext.h"
+
 namespace qorin {
 
 namespace {
-gfx::Device* g_device = nullptr;
-}
+struct DeviceSlot {
+  gfx::Device* device = nullptr;
+};
+}  // namespace
 
-gfx::Device* resourceDevice() { return g_device; }
-void setResourceDevice(gfx::Device* device) { g_device = device; }
+gfx::Device* resourceDevice() { return currentContext().get<DeviceSlot>().device; }
+void setResourceDevice(gfx::Device* device) { currentContext().get<DeviceSlot>().device = device; }
 
 }  // namespace qorin

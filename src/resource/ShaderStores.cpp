@@ -1,5 +1,7 @@
 #include "resource/ShaderStores.h"
 
+#include "platform/core/ProcessContext.h"
+
 #include <map>
 
 namespace qorin {
@@ -7,14 +9,12 @@ namespace qorin {
 namespace {
 // Ordered maps keyed by the id, as the shaders' tables are walked in register
 // order and the stores are small.
-std::map<uint32_t, std::vector<float>>& constants() {
-  static std::map<uint32_t, std::vector<float>> store;
-  return store;
-}
-std::map<uint32_t, gfx::BaseTexture*>& textures() {
-  static std::map<uint32_t, gfx::BaseTexture*> store;
-  return store;
-}
+struct Stores {
+  std::map<uint32_t, std::vector<float>> constants;
+  std::map<uint32_t, gfx::BaseTexture*> textures;
+};
+std::map<uint32_t, std::vector<float>>& constants() { return currentContext().get<Stores>().constants; }
+std::map<uint32_t, gfx::BaseTexture*>& textures() { return currentContext().get<Stores>().textures; }
 }  // namespace
 
 int setShaderConstant(const char* /*name*/, uint32_t id, const float* data, uint32_t registerCount) {
@@ -46,7 +46,7 @@ bool findShaderTexture(uint32_t id, gfx::BaseTexture*& texture) {
   return true;
 }
 
-void resetShaderStores() {
+void clearShaderStores() {
   constants().clear();
   textures().clear();
 }

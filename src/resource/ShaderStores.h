@@ -1,5 +1,5 @@
 #pragma once
-// The two process-wide stores the shaders are fed from: float4 constant
+// The process context's two stores the shaders are fed from: float4 constant
 // values and textures, both found by the 32-bit name id the shader package
 // carries beside each name. The frame puts the scene constants in, the model
 // its joint matrices, the material its textures and parameters; uploads read
@@ -25,6 +25,7 @@ const std::vector<float>* findShaderConstant(uint32_t id);
 // True when the id is stored (its texture may be null).
 bool findShaderTexture(uint32_t id, gfx::BaseTexture*& texture);
 
-void resetShaderStores();
+// Empties both stores.
+void clearShaderStores();
 
 }  // namespace qorin

@@ -1,5 +1,7 @@
 #include "resource/StainingTemplate.h"
 
+#include "platform/core/ProcessContext.h"
+
 #include <cstring>
 #include <memory>
 
@@ -25,10 +27,10 @@ const uint8_t* StainingTemplate::entry(int key, int stain) const {
 }
 
 namespace {
-std::unique_ptr<StainingTemplate>& templateSlot() {
-  static std::unique_ptr<StainingTemplate> slot;
-  return slot;
-}
+struct TemplateSlot {
+  std::unique_ptr<StainingTemplate> loaded;
+};
+std::unique_ptr<StainingTemplate>& templateSlot() { return currentContext().get<TemplateSlot>().loaded; }
 }  // namespace
 
 const StainingTemplate& stainingTemplate() {
@@ -40,8 +42,6 @@ const StainingTemplate& stainingTemplate() {
   }
   return *slot;
 }
-
-void resetStainingTemplate() { templateSlot().reset(); }
 
 void applyStain(uint16_t rows[16][16], const uint16_t stainWords[16], int stain, const StainingTemplate& templ) {
   for (int r = 0; r < 16; ++r) {

@@ -37,9 +37,8 @@ class StainingTemplate {
   std::vector<uint8_t> bytes_;
 };
 
-// The process-wide template, read from the archive on first use.
+// The process context's template, read from the archive on first use.
 const StainingTemplate& stainingTemplate();
-void resetStainingTemplate();
 
 // Rewrites a copy of a row table (16 rows of 16 half-floats) by a stain: each
 // row's stain word picks a template by its key (word >> 5) and which groups of

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/GameArchive.h"
+#include "platform/core/ProcessContext.h"
 #include "sheets/PageRowIndex.h"
 #include "sheets/SheetFormat.h"
 
@@ -31,10 +32,7 @@ struct RowLookupCache {
   std::unordered_map<PageKey, std::vector<RowRecord>, PageKeyHash> pages;
 };
 
-RowLookupCache& lookupCache() {
-  static RowLookupCache cache;
-  return cache;
-}
+RowLookupCache& lookupCache() { return currentContext().get<RowLookupCache>(); }
 
 // The page's records sorted by id, keeping only the first record of each id.
 std::vector<RowRecord> sortedRecords(ByteView page) {
@@ -70,7 +68,5 @@ bool findCachedRowOffset(ByteView page, uint32_t rowId, uint32_t& offset) {
   offset = found->offset;
   return offset != 0;
 }
-
-void resetCachedRowLookup() { lookupCache() = RowLookupCache{}; }
 
 }  // namespace qorin

@@ -13,6 +13,4 @@ namespace qorin {
 // archive is reset, which this notices).
 bool findCachedRowOffset(ByteView page, uint32_t rowId, uint32_t& offset);
 
-void resetCachedRowLookup();
-
 }  // namespace qorin

@@ -70,7 +70,4 @@ uint32_t getSheetValue(const char* sheet, uint32_t rowId, uint32_t column, void*
 constexpr size_t kSheetTextBufferSize = 16384;
 bool getSheetText(const char* sheet, uint32_t rowId, uint32_t column, std::string& text);
 
-// Forgets what the sheets remember between calls and restores the language.
-void resetSheets();
-
 }  // namespace qorin

@@ -10,9 +10,8 @@ constexpr int kLanguageSlots = 8;
 // Codes by language id; ids 0 and 6 have none, ids of 8 or more take slot 0's.
 extern const char* const kLanguageCodes[kLanguageSlots];
 
-// Process-wide; starts at 0 (Japanese pages where a sheet has them).
-extern int currentLanguage;
-void resetSheetLanguage();
+// The process context's; starts at 0 (Japanese pages where a sheet has them).
+int& currentLanguage();
 
 // The id asked for: currentLanguage + 1.
 uint32_t wantedLanguageId();

@@ -2,8 +2,6 @@
 #include <cstring>
 
 #include "sheets/DataSheet.h"
-#include "sheets/CachedRowLookup.h"
-#include "sheets/SheetLanguage.h"
 #include "sheets/TextMarkup.h"
 #include "sheets/Utf8Text.h"
 
@@ -19,11 +17,6 @@ bool getSheetText(const char* sheet, uint32_t rowId, uint32_t column, std::strin
   size_t length = expandInPlace(work, sizeof work);
   appendUtf8Replacing(text, std::string_view(work, length));
   return true;
-}
-
-void resetSheets() {
-  resetSheetLanguage();
-  resetCachedRowLookup();
 }
 
 }  // namespace qorin

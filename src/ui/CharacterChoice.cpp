@@ -1,29 +1,15 @@
 #include "ui/CharacterChoice.h"
 
+#include "platform/core/ProcessContext.h"
+
 namespace qorin::ui {
-namespace {
 
-struct Choice {
-  int kind = 0;
-  HumanParams human{};
-  DemihumanParams demihuman{};
-  MonsterParams monster{};
-  MonsterParams weapon{};
-};
+CharacterChoice& characterChoice() { return currentContext().get<CharacterChoice>(); }
 
-Choice& choice() {
-  static Choice c;
-  return c;
-}
-
-}  // namespace
-
-int& characterKind() { return choice().kind; }
-HumanParams& humanBlock() { return choice().human; }
-DemihumanParams& demihumanBlock() { return choice().demihuman; }
-MonsterParams& monsterBlock() { return choice().monster; }
-MonsterParams& weaponBlock() { return choice().weapon; }
-
-void resetCharacterChoice() { choice() = Choice{}; }
+int& characterKind() { return characterChoice().kind; }
+HumanParams& humanBlock() { return characterChoice().human; }
+DemihumanParams& demihumanBlock() { return characterChoice().demihuman; }
+MonsterParams& monsterBlock() { return characterChoice().monster; }
+MonsterParams& weaponBlock() { return characterChoice().weapon; }
 
 }  // namespace qorin::ui

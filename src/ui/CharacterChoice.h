@@ -1,19 +1,16 @@
 #pragma once
-// What the dialogs have chosen for the frame to show: the character kind
-// (0 none yet, 1 human, 2 demihuman, 3 monster, 4 weapon) and the parameter
-// block of each kind. The dialogs write them; the frame reads them on its
-// next pass. Everything starts zeroed.
-#include "chara/HumanParams.h"
+// The dialogs' choice of what the frame shows: the kind and the parameter
+// block of each kind. The dialogs write it; the viewer hands it to the frame,
+// which reads it on its next pass. Everything starts zeroed.
+#include "chara/CharacterChoice.h"
 
 namespace qorin::ui {
 
+CharacterChoice& characterChoice();
 int& characterKind();
 HumanParams& humanBlock();
 DemihumanParams& demihumanBlock();
 MonsterParams& monsterBlock();
 MonsterParams& weaponBlock();
-
-// Kind 0 and every block zeroed again.
-void resetCharacterChoice();
 
 }  // namespace qorin::ui

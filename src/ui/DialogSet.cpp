@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/core/ProcessContext.h"
+
 #include "ui/CharacterBox.h"
 #include "ui/DemihumanBox.h"
 #include "ui/EquipBox.h"
@@ -18,15 +20,14 @@
 namespace qorin::ui {
 namespace {
 
-std::array<std::unique_ptr<ModelessDialog>, kDialogCount>& dialogs() {
-  static std::array<std::unique_ptr<ModelessDialog>, kDialogCount> all;
-  return all;
-}
+struct Dialogs {
+  std::array<std::unique_ptr<ModelessDialog>, kDialogCount> all;
+  bool created = false;
+};
 
-bool& created() {
-  static bool made = false;
-  return made;
-}
+std::array<std::unique_ptr<ModelessDialog>, kDialogCount>& dialogs() { return currentContext().get<Dialogs>().all; }
+
+bool& created() { return currentContext().get<Dialogs>().created; }
 
 }  // namespace
 
@@ -118,16 +119,16 @@ int offerDialogEvent(const DialogEvent& event) {
   return -1;
 }
 
+void destroyDialogs() {
+  for (auto& d : dialogs()) d.reset();
+  created() = false;
+  forgetItemCatalogue();
+}
+
 void drawDialogs() {
   auto& all = dialogs();
   for (int i = 0; i < kDialogCount; ++i)
     if (all[i]) all[i]->draw(i);
-}
-
-void resetDialogs() {
-  for (auto& d : dialogs()) d.reset();
-  created() = false;
-  resetItemCatalogue();
 }
 
 }  // namespace qorin::ui

@@ -57,7 +57,8 @@ int offerDialogEvent(const DialogEvent& event);
 // Draws the visible dialogs (inside an ImGui frame).
 void drawDialogs();
 
-// Destroys the dialogs and forgets the item catalogue they share, for tests.
-void resetDialogs();
+// Destroys the dialogs and the item catalogue they share; createDialogs makes
+// them anew.
+void destroyDialogs();
 
 }  // namespace qorin::ui

@@ -1,5 +1,6 @@
 #include "ui/ItemCatalogue.h"
 
+#include "platform/core/ProcessContext.h"
 #include "sheets/DataSheet.h"
 #include "ui/SheetCells.h"
 
@@ -30,12 +31,11 @@ struct SharedCatalogue {
   std::vector<ItemRecord> items;
 };
 
-SharedCatalogue& shared() {
-  static SharedCatalogue catalogue;
-  return catalogue;
-}
+SharedCatalogue& shared() { return currentContext().get<SharedCatalogue>(); }
 
 }  // namespace
+
+void forgetItemCatalogue() { shared() = SharedCatalogue{}; }
 
 const std::vector<ItemRecord>& itemCatalogue() {
   SharedCatalogue& c = shared();
@@ -45,8 +45,6 @@ const std::vector<ItemRecord>& itemCatalogue() {
   }
   return c.items;
 }
-
-void resetItemCatalogue() { shared() = SharedCatalogue{}; }
 
 void fillStainList(ChoiceList& list) {
   list.clear();

@@ -28,9 +28,10 @@ struct ItemRecord {
 // Every "Item" row (first to end) whose name is not empty, in row order.
 std::vector<ItemRecord> readItemCatalogue();
 
-// The catalogue both edit dialogs share, read on first use; reset forgets it.
+// The catalogue both edit dialogs share, read on first use.
 const std::vector<ItemRecord>& itemCatalogue();
-void resetItemCatalogue();
+// Drops the catalogue; the next itemCatalogue() reads the sheet again.
+void forgetItemCatalogue();
 
 // An empty first entry (row id 0), then every "Stain" row whose column 2 is
 // a non-empty text, shown by that text.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/core/ProcessContext.h"
 #include "render/SceneConstants.h"
 #include "resource/ShaderStores.h"
 
@@ -60,10 +61,10 @@ Vector4* frameBlock(uint32_t id, size_t& registers) {
   return nullptr;
 }
 
-SceneBlockAccess& currentAccess() {
-  static SceneBlockAccess access = sceneConstantsAccess();
-  return access;
-}
+struct AccessSlot {
+  SceneBlockAccess access = sceneConstantsAccess();
+};
+SceneBlockAccess& currentAccess() { return currentContext().get<AccessSlot>().access; }
 
 std::string formatFloat(float v) {
   char text[64];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "app/shell/OrbitCamera.h"
 #include "app/shell/ViewMouse.h"
@@ -15,15 +16,10 @@ namespace {
 class CameraInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetOrbitCamera();
-    resetViewMouse();
     setViewClientSize(400, 300);
     setMouseCaptureHandler([this](bool on) { captures_.push_back(on); });
   }
-  void TearDown() override {
-    resetOrbitCamera();
-    resetViewMouse();
-  }
+  test::FreshState state;
   static void send(ViewMessage m, int x = 0, int y = 0, int wheel = 0) { viewWindowProc({m, x, y, wheel}); }
   std::vector<bool> captures_;
 };
@@ -50,7 +46,7 @@ TEST_F(CameraInputTest, DragsTurnClampAndMove) {
        0.0f, 0.0f, 0.0f, 1.5f + 2.0f * 0.2f},
   };
   for (const auto& c : cases) {
-    resetOrbitCamera();
+    orbitCamera() = OrbitCamera{};
     orbitCamera().pitch = c.startPitch;
     send(c.down, 200, 100);
     send(ViewMessage::MouseMove, 200 + c.dx, 100 + c.dy);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "app/shell/GameFolder.h"
 #include "archive/GameArchive.h"
@@ -18,14 +19,9 @@ class GameFolderTest : public ::testing::Test {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(work_.path());
     setenv("WINEPREFIX", (work_.path() / "wine").c_str(), 1);
-    resetGameArchive();
-    resetGameFolderState();
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    resetFolderChooser();
-    resetGameArchive();
-    resetGameFolderState();
     unsetenv("WINEPREFIX");
   }
   std::string makeGame(const std::string& name, const std::string& marker, const std::string& content = "") {
@@ -38,6 +34,7 @@ class GameFolderTest : public ::testing::Test {
     auto b = test::readBytes(work_.path() / "qorintool.ini");
     return {b.begin(), b.end()};
   }
+  test::FreshState state;
   test::TempDir work_;
   std::filesystem::path previous_;
 };
@@ -53,14 +50,14 @@ TEST_F(GameFolderTest, MarkersGiveTheVersion) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    resetGameFolderState();
+    state.startAfresh();
     std::string folder = makeGame("g" + std::to_string(n++), c.marker, c.content);
     setArchiveGameFolder(folder + "/");
     std::string version;
     ASSERT_TRUE(checkGameVersion(version)) << c.marker;
     EXPECT_EQ(version, c.version);
   }
-  resetGameFolderState();
+  state.startAfresh();
   setArchiveGameFolder((work_.path() / "nothing/").string());
   std::string version;
   EXPECT_FALSE(checkGameVersion(version));

@@ -12,8 +12,8 @@
 #include <stb/stb_image.h>
 
 #include "TestSupport.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "tools/resource/TexWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::test {
 namespace {
@@ -135,7 +135,7 @@ mov oC0, r0
 TEST_F(ShadeCommandTest, BytecodeFilesAndTexturesOnSamplerStages) {
   // Bytecode straight from a .bin file; a 4x4 texture sampled at texel
   // centres given by constants, on stage 3.
-  std::vector<uint8_t> bytes = tools::tokenBytes(tools::assembleOrThrow(kPassVs));
+  std::vector<uint8_t> bytes = shader::tokenBytes(shader::assembleOrThrow(kPassVs));
   writeBytes(dir_.path() / "pass.bin", bytes);
   std::vector<uint8_t> rgba(4 * 4 * 4);
   for (int y = 0; y < 4; ++y) {
@@ -180,7 +180,7 @@ TEST_F(ShadeCommandTest, FailuresNameTheirCauseAndWriteNothing) {
   const std::string undeclared = file("undeclared.asm", "ps_3_0\nmov r0, c0\ntexld r1, r0, s2\nmov oC0, r1\n");
   const std::string broken = file("broken.asm", "ps_3_0\nfrob r0\n");
   writeBytes(dir_.path() / "odd.bin", {0x00, 0x03, 0xFF});
-  writeBytes(dir_.path() / "garbage.bin", tools::tokenBytes({0xFFFF0300, 0x12345678, 0x0000FFFF}));
+  writeBytes(dir_.path() / "garbage.bin", shader::tokenBytes({0xFFFF0300, 0x12345678, 0x0000FFFF}));
   file("flat.tex", "not a texture at all, just some words that are long enough");
   writeBytes(dir_.path() / "solid.tex", tools::writeTex(tools::solidTexture(tex::kFormatA8R8G8B8, 4, 4, 1, 2, 3, 4)));
   const std::string okPair = "--vs " + vs + " --ps " + ps;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshState.h"
 #include "app/shell/EventRouting.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/ViewState.h"
@@ -17,17 +18,8 @@ using ui::DialogId;
 
 class ShellCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ui::resetDialogs();
-    ui::resetCharacterChoice();
-    resetViewState();
-    ui::createDialogs();
-  }
-  void TearDown() override {
-    ui::resetDialogs();
-    ui::resetCharacterChoice();
-    resetViewState();
-  }
+  void SetUp() override { ui::createDialogs(); }
+  test::FreshState state;
   static std::string shown() {
     std::string names;
     for (int i = 0; i < ui::kDialogCount; ++i)

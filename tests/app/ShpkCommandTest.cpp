@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "TestSupport.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderTranslator.h"
 #include "resource/ShpkFormat.h"
-#include "tools/demo/DemoShaders.h"
 #include "tools/archive/ArchiveWriter.h"
+#include "tools/demo/DemoShaders.h"
 #include "tools/resource/ShpkWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::test {
 namespace {
@@ -66,8 +66,8 @@ constexpr uint32_t kKeyA = 0xAAAA0001, kKeyC1 = 0xCCCC0001, kKeyC2 = 0xCCCC0002;
 
 tools::ShpkDef testPackage() {
   tools::ShpkDef def;
-  for (const char* text : kVertexShaders) def.vertexShaders.push_back({tools::assembleOrThrow(text), {}, {}});
-  for (const char* text : kPixelShaders) def.pixelShaders.push_back({tools::assembleOrThrow(text), {}, {}});
+  for (const char* text : kVertexShaders) def.vertexShaders.push_back({shader::assembleOrThrow(text), {}, {}});
+  for (const char* text : kPixelShaders) def.pixelShaders.push_back({shader::assembleOrThrow(text), {}, {}});
   def.vertexShaders[0].constants = {{"g_Transform", 0x11111111, 0, 4}};
   def.vertexShaders[1].constants = {{"g_JointMatrix", 0x22222222, 4, 192}, {"g_Transform", 0x11111111, 200, 1}};
   def.pixelShaders[0].constants = {{"g_Colour", 0x33333333, 2, 1}};
@@ -172,7 +172,7 @@ TEST_F(ShpkCommandTest, EveryShaderDisassemblesToTextThatAssemblesBack) {
       ASSERT_EQ(r.exitCode, 0) << r.err;
       std::vector<uint32_t> tokens;
       std::string error;
-      ASSERT_TRUE(tools::assembleShader(r.out, tokens, error)) << error << "\n" << r.out;
+      ASSERT_TRUE(shader::assembleShader(r.out, tokens, error)) << error << "\n" << r.out;
       EXPECT_EQ(tokens, shaders[n].tokens) << r.out;
 
       r = shpk("test.shpk --glsl " + std::string(kind) + " " + std::to_string(n));
@@ -252,7 +252,7 @@ TEST_F(ShpkCommandTest, DamagedPackagesShowWhatLiesInsideTheirBytes) {
   // A blob cut short: the shaders before it are whole, it has lost its end.
   r = shpk("blob.shpk --disasm vs 1");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(tools::assembleOrThrow(r.out), def.vertexShaders[1].tokens);
+  EXPECT_EQ(shader::assembleOrThrow(r.out), def.vertexShaders[1].tokens);
   r = shpk("blob.shpk --glsl ps 1");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("runs past the end of the shader"), std::string::npos) << r.err;
@@ -304,7 +304,7 @@ TEST(ShpkCommandDemo, EveryDemoShaderRoundTrips) {
       ASSERT_EQ(r.exitCode, 0) << r.err;
       std::vector<uint32_t> again;
       std::string error;
-      ASSERT_TRUE(tools::assembleShader(r.out, again, error)) << error << "\n" << r.out;
+      ASSERT_TRUE(shader::assembleShader(r.out, again, error)) << error << "\n" << r.out;
       EXPECT_EQ(again, tokens) << r.out;
       r = runCommand(command + name + " --glsl " + which);
       EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshState.h"
 #include "WindowTestSupport.h"
 #include "app/shell/Application.h"
 #include "app/shell/Toolbar.h"
@@ -77,18 +78,7 @@ class ViewerWindow : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    reset();
     setMessageBoxPresenter([this](const std::string& text, const std::string&, unsigned) { boxes_.push_back(text); });
-  }
-  void TearDown() override {
-    resetMessageBoxPresenter();
-    reset();
-  }
-  static void reset() {
-    ui::resetDialogs();
-    ui::resetCharacterChoice();
-    resetViewState();
-    resetViewMouse();
   }
   // On the test's X server; false (the test skips) when there is none.
   bool useServer(ScopedEnv& env) {
@@ -99,6 +89,7 @@ class ViewerWindow : public ::testing::Test {
 
   static XvfbServer* server_;
   static std::string why_;
+  test::FreshState state;
   std::vector<std::string> boxes_;
 };
 

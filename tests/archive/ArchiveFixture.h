@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
@@ -11,14 +12,7 @@ namespace qorin::test {
 // A test with a fresh archive state and a temporary game folder.
 class ArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetGameArchive();
-    resetFileSystem();
-  }
-  void TearDown() override {
-    resetGameArchive();
-    resetFileSystem();
-  }
+  FreshState state;
   void writeAndUse(const tools::ArchiveWriter& writer) {
     ASSERT_TRUE(writer.write(dir.folder()));
     setArchiveGameFolder(dir.folder());

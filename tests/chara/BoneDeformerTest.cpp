@@ -90,8 +90,7 @@ TEST_F(BoneDeformer, ParentLinksFormingALoopEnd) {
   EXPECT_FALSE(deformerMatrix(301, 401, "j_kosi", m));
   EXPECT_TRUE(isIdentity(m));
   f.nodes[2].parent = 2;  // a node that is its own parent
-  resetRaceTables();
-  resetGameArchive();
+  startAfresh();
   write(f);
   EXPECT_FALSE(deformerMatrix(301, 401, "j_kosi", m));
 }
@@ -109,8 +108,7 @@ TEST_F(BoneDeformer, DamagedIndicesAndOffsetsAreChecked) {
   for (const Case& c : cases) {
     tools::PbdFile f = tree();
     c.damage(f);
-    resetRaceTables();
-    resetGameArchive();
+    startAfresh();
     write(f);
     Matrix m;
     EXPECT_FALSE(deformerMatrix(101, 401, "j_kosi", m)) << c.what;
@@ -123,8 +121,7 @@ TEST_F(BoneDeformer, DamagedIndicesAndOffsetsAreChecked) {
   counted[3] = 0x7F;
   std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 20);  // the last matrices are cut off
   for (const auto& damaged : {counted, cut}) {
-    resetRaceTables();
-    resetGameArchive();
+    startAfresh();
     tools::ArchiveWriter archive;
     archive.addStandard(kPbdPath, damaged);
     use(archive);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "archive/GameArchive.h"
 #include "chara/PapLoadTable.h"
@@ -18,15 +19,8 @@ namespace qorin::test {
 // A test with fresh archive and character caches and a temporary game folder.
 class CharaTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override { resetAll(); }
-  static void resetAll() {
-    resetGameArchive();
-    resetFileSystem();
-    resetVariantFileCaches();
-    resetRaceTables();
-    resetPapLoadTable();
-  }
+  void startAfresh() { state.startAfresh(); }
+  FreshState state;
   // Writes the game folder and points the archive at it.
   void use(const tools::ArchiveWriter& writer) {
     ASSERT_TRUE(writer.write(dir.folder()));

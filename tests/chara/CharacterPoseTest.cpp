@@ -8,7 +8,6 @@
 #include "chara/CQorinCharactorHuman.h"
 #include "chara/CQorinCharactorMonster.h"
 #include "chara/HumanIds.h"
-#include "platform/core/KeyState.h"
 #include "platform/math/D3DXMath.h"
 
 namespace qorin::test {
@@ -36,13 +35,6 @@ class CharacterPose : public CharaTest {
   void SetUp() override {
     CharaTest::SetUp();
     useSample();
-  }
-  void TearDown() override {
-    resetKeySource();
-    CharaTest::TearDown();
-  }
-  void holdKey(int key) {
-    setKeySource([key](int k) { return k == key; });
   }
   void build(int sex = 0) {
     HumanParams block = tools::sampleDressedHuman(sex);
@@ -97,8 +89,8 @@ TEST_F(CharacterPose, JointMatricesFollowTheAnimationAndTheShiftKey) {
   ASSERT_TRUE(human.getJointMatrix(kSlotBody, tools::kBoneKubi, m));
   expectPoint(apply(m, {0, 1.5f, 0}), {-0.5f, 1, 0}, "neck");
 
-  // Right Shift: the reference pose, while the clock still wraps.
-  holdKey(kVkRightShift);
+  // The reference pose, while the clock still wraps.
+  human.setPoseOptions({.referencePose = true});
   EXPECT_FLOAT_EQ(human.update(5.0f), 1.0f);
   ASSERT_TRUE(human.getJointMatrix(kSlotBody, kBoneKosi, m));
   expectPoint(apply(m, {1, 1, 0}), {1, 1, 0}, "right shift");
@@ -147,8 +139,8 @@ TEST_F(CharacterPose, BorrowedPiecesAreBentToTheWearersRace) {
   expectPoint(apply(m, {1, 1, 0}), {1, 1, 0}, "root");
   ASSERT_TRUE(human.getJointMatrix(kSlotHair, 1, m));
   expectPoint(apply(m, {1, 1, 0}), {1, 1, 0}, "own hair");
-  // Left Shift shows the borrowed piece unbent.
-  holdKey(kVkLeftShift);
+  // Without deformation the borrowed piece shows unbent.
+  human.setPoseOptions({.noDeformation = true});
   ASSERT_TRUE(human.getJointMatrix(kSlotBody, kBoneKosi, m));
   expectPoint(apply(m, {1, 1, 0}), {1, 1, 0}, "left shift");
 }

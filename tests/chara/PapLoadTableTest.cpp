@@ -54,8 +54,7 @@ class PapLoadTable : public CharaTest {
     use(archive);
   }
   void writeBytes(const std::vector<uint8_t>& bytes) {
-    resetPapLoadTable();
-    resetGameArchive();
+    startAfresh();
     tools::ArchiveWriter archive;
     archive.addStandard(kPltPath, bytes);
     use(archive);

@@ -1,6 +1,6 @@
 #pragma once
 // The demo game in memory, and a headless frame that shows its characters:
-// each demo character is chosen into the dialogs' blocks as the selection
+// each demo character is chosen into the frame's blocks as the selection
 // dialogs would, the frame runs once at a given animation and time, and the
 // back buffer comes back.
 #include <map>
@@ -35,8 +35,7 @@ inline const char* demoName(Demo d) {
   return "";
 }
 
-inline void chooseHuman(const demo::HumanLook& look) {
-  HumanParams& block = ui::humanBlock();
+inline void chooseHuman(HumanParams& block, const demo::HumanLook& look) {
   block = HumanParams{};
   for (int i = 0; i < kCustomizeCount; ++i) block.customize[i] = look.customize[i];
   for (int slot = 0; slot < 10; ++slot)
@@ -52,18 +51,18 @@ class DemoFrame : public FrameTest {
     setArchiveGameFolder(kGameFolder);
   }
 
-  // Puts a demo character in the dialogs' blocks; returns its kind.
+  // Puts a demo character in the frame's blocks; returns its kind.
   int choose(Demo d, int stain = -1) {
     switch (d) {
       case Demo::Aldric:
       case Demo::Mira: {
         demo::HumanLook look = d == Demo::Aldric ? demo::aldric() : demo::mira();
         if (stain >= 0) look.equipment[1].stain = static_cast<uint8_t>(stain);
-        chooseHuman(look);
+        chooseHuman(choice.human, look);
         return kKindHuman;
       }
       case Demo::Bird: {
-        DemihumanParams& b = ui::demihumanBlock();
+        DemihumanParams& b = choice.demihuman;
         b = DemihumanParams{};
         b.demihumanId = demo::kDemihumanId;
         for (int slot = 0; slot < 5; ++slot)
@@ -71,7 +70,7 @@ class DemoFrame : public FrameTest {
         return kKindDemihuman;
       }
       case Demo::Blob: {
-        MonsterParams& m = ui::monsterBlock();
+        MonsterParams& m = choice.monster;
         m = MonsterParams{};
         m.modelId = demo::kMonsterId;
         m.bodyId = demo::kMonsterBody;
@@ -80,7 +79,7 @@ class DemoFrame : public FrameTest {
         return kKindMonster;
       }
       case Demo::Sword: {
-        MonsterParams& w = ui::weaponBlock();
+        MonsterParams& w = choice.weapon;
         w = MonsterParams{};
         w.modelId = demo::kWeaponId;
         w.bodyId = demo::kWeaponBody;
@@ -93,14 +92,14 @@ class DemoFrame : public FrameTest {
   }
 
   // One frame of the character at `time` into `animation` ("" for the idle
-  // fallbacks); right Shift held shows the reference pose.
+  // fallbacks), or of its reference pose.
   gfx::PixelImage render(Demo d, const std::string& animation, float time, int stain = -1, bool referencePose = false) {
     int kind = choose(d, stain);
     show(kind);
-    requestedAnimation() = animation;
-    animationTime() = time;
-    setKeySource([referencePose](int key) { return referencePose && key == kVkRightShift; });
-    app::orbitCamera().distance = 2.2f;
+    inputs.animation = animation;
+    inputs.time = time;
+    inputs.pose.referencePose = referencePose;
+    camera().distance = 2.2f;
     renderFrame();
     return backBuffer();
   }

@@ -6,6 +6,7 @@
 #include "DemoFixture.h"
 #include "chara/CharaPaths.h"
 #include "sheets/DataSheet.h"
+#include "ui/CharacterChoice.h"
 #include "ui/SelectionApply.h"
 
 namespace qorin::test {
@@ -85,7 +86,6 @@ namespace {
 // The selection dialogs' apply functions over the demo's sheets reach every
 // character, and the names expand their markup.
 TEST_F(DemoFrame, SheetsReachEveryCharacter) {
-  resetSheets();
   ASSERT_EQ(ui::applyENpcBase(1000168), kKindHuman);
   const demo::HumanLook a = demo::aldric();
   for (int i = 0; i < kCustomizeCount; ++i) EXPECT_EQ(ui::humanBlock().customize[i], a.customize[i]) << i;
@@ -124,7 +124,6 @@ TEST_F(DemoFrame, SheetsReachEveryCharacter) {
   EXPECT_EQ(name, "Pip the Bird");
   ASSERT_TRUE(getSheetText("Stain", 3, 2, name));
   EXPECT_EQ(name, "Lake Blue");
-  resetSheets();
 }
 
 }  // namespace

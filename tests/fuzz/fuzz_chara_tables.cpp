@@ -13,6 +13,7 @@
 #include "chara/RaceTables.h"
 #include "chara/VariantFiles.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/ProcessContext.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/chara/CmpWriter.h"
 #include "tools/chara/EqdpWriter.h"
@@ -92,10 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitInput(data, size, kPartCount);
   const std::vector<uint8_t>& keys = parts[kKeys];
-  resetGameArchive();
-  resetRaceTables();
-  resetPapLoadTable();
-  resetVariantFileCaches();
+  FreshContext fresh;
 
   const bool raceNumberFromKeys = keyAt(keys, 0) != 0;
   const int race = raceNumberFromKeys ? int(keyAt(keys, 0) % 16) : 2;

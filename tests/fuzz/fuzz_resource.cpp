@@ -11,7 +11,9 @@
 #include "FuzzSupport.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/ProcessContext.h"
 #include "platform/gfx/Device.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "resource/CQorinMaterial.h"
 #include "resource/CQorinModel.h"
 #include "resource/CQorinShaderPack.h"
@@ -23,7 +25,6 @@
 #include "tools/resource/MtrlWriter.h"
 #include "tools/resource/ShpkWriter.h"
 #include "tools/resource/TexWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace {
 
@@ -68,13 +69,13 @@ void writeSeeds(const char* folder) {
   parts[kMaterial] = tools::writeMtrl(material);
 
   tools::ShpkDef package;
-  package.vertexShaders.push_back({tools::assembleOrThrow("vs_3_0\ndcl_position v0\ndcl_texcoord v1\n"
+  package.vertexShaders.push_back({shader::assembleOrThrow("vs_3_0\ndcl_position v0\ndcl_texcoord v1\n"
                                                           "dcl_position o0\ndcl_texcoord o1\n"
                                                           "dp4 o0.x, v0, c0\ndp4 o0.y, v0, c1\ndp4 o0.z, v0, c2\n"
                                                           "mov o0.w, v0.w\nmov o1, v1\n"),
                                    {{"g_JointMatrixArray", kJointMatrixArrayId, 0, 192}},
                                    {}});
-  package.pixelShaders.push_back({tools::assembleOrThrow("ps_3_0\ndcl_texcoord v0.xy\ndcl_2d s0\n"
+  package.pixelShaders.push_back({shader::assembleOrThrow("ps_3_0\ndcl_texcoord v0.xy\ndcl_2d s0\n"
                                                          "texld r0, v0, s0\nmul oC0, r0, c0\n"),
                                   {{"g_MarerialParameter", kMaterialParameterId, 0, 1}},
                                   {{"g_SamplerDiffuse", kDiffuseId, 0, 1}}});
@@ -138,10 +139,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitInput(data, size, kPartCount);
   const std::vector<uint8_t>& keys = parts[kKeys];
-  resetShaderPackCache();
-  resetShaderStores();
-  resetStainingTemplate();
-  resetGameArchive();
+  // Every input starts from fresh state on the one device.
+  FreshContext fresh;
   setResourceDevice(device.get());
   servePieces(parts);
 

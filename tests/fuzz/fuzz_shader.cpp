@@ -10,10 +10,10 @@
 #include "FuzzSupport.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/GlslProgramLinker.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/ShaderTranslator.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void writeSeeds(const char* folder) {
   int n = 0;
   for (const char* vs : kVertexSeeds) {
     for (const char* ps : kPixelSeeds) {
-      std::vector<uint32_t> vt = tools::assembleOrThrow(vs), pt = tools::assembleOrThrow(ps);
-      fuzz::writeSeed(folder, "pair" + std::to_string(n++), fuzz::joinParts({tools::tokenBytes(vt), tools::tokenBytes(pt)}));
+      std::vector<uint32_t> vt = shader::assembleOrThrow(vs), pt = shader::assembleOrThrow(ps);
+      fuzz::writeSeed(folder, "pair" + std::to_string(n++), fuzz::joinParts({shader::tokenBytes(vt), shader::tokenBytes(pt)}));
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/ProcessContext.h"
 #include "sheets/DataSheet.h"
 #include "sheets/SheetLanguage.h"
 #include "tools/archive/ArchiveWriter.h"
@@ -40,8 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitInput(data, size, 3);
-  resetGameArchive();
-  resetSheets();
+  FreshContext fresh;
   tools::ArchiveWriter archive;
   archive.blockMode = tools::BlockMode::Store;
   archive.addStandard("exd/F.exh", parts[0]);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   archive.writeTo(*fs, "/g/");
   setFileSystem(fs);
   setArchiveGameFolder("/g/");
-  currentLanguage = parts[2].empty() ? 0 : parts[2][0] % 9;
+  currentLanguage() = parts[2].empty() ? 0 : parts[2][0] % 9;
 
   std::vector<uint32_t> rows;
   listSheetRows("F", rows);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/KeyState.h"
 #include "render/AnimationKeys.h"
+#include "render/FrameInputs.h"
 
 namespace qorin {
 namespace {
@@ -28,20 +28,16 @@ struct AnimationSet {
   }
 };
 
-void holdKeys(std::set<int> keys) {
-  setKeySource([keys](int vk) { return keys.count(vk) != 0; });
+uint32_t held(const std::set<int>& keys) {
+  uint32_t bits = 0;
+  for (int key : keys) bits |= animationKeyBit(key);
+  return bits;
 }
 
-class AnimationKeysTest : public ::testing::Test {
- protected:
-  void TearDown() override { resetKeySource(); }
-};
-
-TEST_F(AnimationKeysTest, EveryKeyHeldIsAskedInTableOrderWithKeyEightTwice) {
-  holdKeys({'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+TEST(AnimationKeysTest, EveryKeyHeldIsAskedInTableOrderWithKeyEightTwice) {
   AnimationSet set;
   set.names = {"cbbm_id0", "cbnm_id0", "cbem_dance_pellimar_2lp"};
-  EXPECT_TRUE(chooseFrameAnimation(set.selector()));
+  EXPECT_TRUE(chooseFrameAnimation(set.selector(), held({'1', '2', '3', '4', '5', '6', '7', '8', '9'})));
   const std::vector<std::string> expected = {"cbbm_id0",         "cbnm_id0",         "cbbm_atk1",       "cbnm_01f_lp0",
                                              "cbbm_02f_lp0",     "cbbm_ded",         "cbbm_dedpose",    "cbem_dance05_2lp",
                                              "cbem_dance01_2lp", "cbem_dance_pellimar_2lp"};
@@ -58,7 +54,7 @@ struct KeyCase {
   std::vector<std::string> asked;
 };
 
-TEST_F(AnimationKeysTest, KeysAndIdleFallbacks) {
+TEST(AnimationKeysTest, KeysAndIdleFallbacks) {
   const KeyCase cases[] = {
       {"key 8 takes the second dance", {'8'}, {"cbem_dance05_2lp", "cbem_dance01_2lp", "cbnm_id0"}, "",
        "cbem_dance01_2lp", {"cbem_dance05_2lp", "cbem_dance01_2lp"}},
@@ -75,10 +71,9 @@ TEST_F(AnimationKeysTest, KeysAndIdleFallbacks) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.label);
-    holdKeys(c.keys);
     AnimationSet set;
     set.names = c.names;
-    EXPECT_EQ(chooseFrameAnimation(set.selector(), c.requested.c_str()), !c.current.empty());
+    EXPECT_EQ(chooseFrameAnimation(set.selector(), held(c.keys), c.requested.c_str()), !c.current.empty());
     EXPECT_EQ(set.current, c.current);
     EXPECT_EQ(set.asked, c.asked);
   }

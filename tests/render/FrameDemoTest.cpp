@@ -17,8 +17,7 @@ HumanParams aldric() {
   return block;
 }
 
-std::string currentName() {
-  CQorinCharactor* c = currentCharacter();
+std::string currentName(const CQorinCharactor* c) {
   if (!c || !c->currentAnimation()) return "";
   char name[kAnimationNameBytes + 1] = {};
   uint32_t extra[2];
@@ -31,7 +30,7 @@ TEST_F(FrameTest, KeysChooseTheDemoHumansAnimations) {
   demo::DemoArchive archive;
   demo::buildDemoGame(archive);
   useFolder(archive.writer);
-  ui::humanBlock() = aldric();
+  choice.human = aldric();
   show(kKindHuman);
 
   struct Step {
@@ -48,12 +47,13 @@ TEST_F(FrameTest, KeysChooseTheDemoHumansAnimations) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.expected);
-    setKeySource([keys = step.keys](int vk) { return keys.count(vk) != 0; });
+    inputs.heldAnimationKeys = 0;
+    for (int key : step.keys) inputs.heldAnimationKeys |= animationKeyBit(key);
     renderFrame();
-    EXPECT_EQ(currentName(), step.expected);
+    EXPECT_EQ(currentName(currentCharacter()), step.expected);
   }
   // Past the end of the 2.4 s idle the time wraps to its start.
-  animationTime() = 2.39f;
+  inputs.time = 2.39f;
   renderFrame();
   EXPECT_NEAR(animationTime(), 2.39f + 1.0f / 60, 1e-5);
   renderFrame();

@@ -1,6 +1,7 @@
 #pragma once
-// A frame test: every process-wide piece the frame touches starts fresh, the
-// game folder lives in memory, and the viewer's device is made headless.
+// A frame test: a fresh process context (everything the frame touches starts
+// anew), the game folder in memory, the viewer's device made headless, and
+// the frame's own context and inputs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,18 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "FreshState.h"
 #include "TestSupport.h"
-#include "app/shell/OrbitCamera.h"
-#include "app/shell/ViewState.h"
 #include "archive/GameArchive.h"
 #include "chara/PapLoadTable.h"
 #include "chara/RaceTables.h"
 #include "chara/VariantFiles.h"
 #include "platform/core/FileSystem.h"
-#include "platform/core/KeyState.h"
 #include "platform/core/MessageBox.h"
-#include "render/FrameResources.h"
-#include "render/FrameState.h"
+#include "render/FrameContext.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrame.h"
 #include "render/SceneConstants.h"
@@ -28,45 +26,19 @@
 #include "resource/ShaderStores.h"
 #include "resource/StainingTemplate.h"
 #include "tools/archive/ArchiveWriter.h"
-#include "ui/CharacterChoice.h"
 
 namespace qorin::test {
-
-inline void resetFrameWorld() {
-  releaseFrameState();
-  resetFrameState();
-  setFrameResourceReuse(true);
-  resetRenderDevice();
-  setResourceDevice(nullptr);
-  resetShaderStores();
-  resetShaderPackCache();
-  resetStainingTemplate();
-  resetGameArchive();
-  resetFileSystem();
-  resetVariantFileCaches();
-  resetRaceTables();
-  resetPapLoadTable();
-  resetSceneConstants();
-  app::resetViewState();
-  app::resetOrbitCamera();
-  ui::resetCharacterChoice();
-  resetKeySource();
-  resetViewClientSizeSource();
-  resetMessageBoxPresenter();
-}
 
 class FrameTest : public ::testing::Test {
  protected:
   static constexpr const char* kGameFolder = "/game/";
 
   void SetUp() override {
-    resetFrameWorld();
     files = std::make_shared<MemoryFileSystem>();
     setFileSystem(files);
     setMessageBoxPresenter(
         [this](const std::string& text, const std::string& caption, unsigned) { boxes.push_back(caption + ":" + text); });
   }
-  void TearDown() override { resetFrameWorld(); }
 
   void useFolder(const tools::ArchiveWriter& writer) {
     writer.writeTo(*files, kGameFolder);
@@ -79,9 +51,21 @@ class FrameTest : public ::testing::Test {
     return false;
   }
   void show(int kind) {
-    ui::characterKind() = kind;
-    app::viewState() = app::kViewStateShowing;
+    choice.kind = kind;
+    inputs.showing = true;
   }
+  // One frame as the viewer draws it: the camera keeps the target height the
+  // frame set.
+  FrameResult renderFrame() {
+    inputs.choice = &choice;
+    const FrameResult result = qorin::renderFrame(frame, inputs);
+    if (result.drawn) inputs.camera.targetHeight = result.targetHeight;
+    inputs.time.reset();
+    return result;
+  }
+  CQorinCharactor* currentCharacter() const { return frame.currentCharacter(); }
+  float animationTime() const { return frame.animationTime(); }
+  OrbitCamera& camera() { return inputs.camera; }
   gfx::PixelImage backBuffer() {
     gfx::PixelImage image;
     gfx::RefPtr<gfx::Surface> surface;
@@ -91,8 +75,12 @@ class FrameTest : public ::testing::Test {
     return image;
   }
 
+  FreshState state;
   std::shared_ptr<MemoryFileSystem> files;
   std::vector<std::string> boxes;
+  FrameContext frame;
+  CharacterChoice choice;
+  FrameInputs inputs;
 };
 
 #define QORIN_REQUIRE_FRAME_DEVICE() \

@@ -15,13 +15,13 @@
 #include "chara/HumanIds.h"
 #include "chara/HumanParams.h"
 #include "platform/math/MathTypes.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "resource/TexFormat.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/resource/MdlWriter.h"
 #include "tools/resource/MtrlWriter.h"
 #include "tools/resource/ShpkWriter.h"
 #include "tools/resource/TexWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::test {
 
@@ -37,20 +37,20 @@ inline tools::ShpkDef frameShaderPackage() {
   tools::ShpkDef def;
   // Clip position from the transposed view x projection of the camera block.
   tools::ShpkShaderDef vs;
-  vs.tokens = tools::assembleOrThrow(
+  vs.tokens = shader::assembleOrThrow(
       "vs_2_0\ndcl_position v0\n"
       "dp4 oPos.x, v0, c6\ndp4 oPos.y, v0, c7\ndp4 oPos.z, v0, c8\ndp4 oPos.w, v0, c9\n");
   vs.constants = {{"g_CameraParameter", 0xF0BAD919, 0, 28}};
   def.vertexShaders = {vs};
 
   tools::ShpkShaderDef normal;
-  normal.tokens = tools::assembleOrThrow("ps_2_0\ndef c0, 0.25, 0.5, 0.75, 1\nmov oC0, c0\n");
+  normal.tokens = shader::assembleOrThrow("ps_2_0\ndef c0, 0.25, 0.5, 0.75, 1\nmov oC0, c0\n");
   tools::ShpkShaderDef gbuffer;
-  gbuffer.tokens = tools::assembleOrThrow(
+  gbuffer.tokens = shader::assembleOrThrow(
       "ps_2_0\ndef c0, 0.5, 0.5, 0, 0\ndcl_2d s0\nmov r1, c0\ntexld r0, r1, s0\nmov oC0, r0\n");
   gbuffer.samplers = {{"g_SamplerGBuffer", 0xEBBB29BD, 0, 1}};
   tools::ShpkShaderDef overlay;
-  overlay.tokens = tools::assembleOrThrow("ps_2_0\ndef c0, 1, 0, 0, 0.5\nmov oC0, c0\n");
+  overlay.tokens = shader::assembleOrThrow("ps_2_0\ndef c0, 1, 0, 0, 0.5\nmov oC0, c0\n");
   def.pixelShaders = {normal, gbuffer, overlay};
 
   tools::ShpkNodeDef node;

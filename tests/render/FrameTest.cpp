@@ -39,8 +39,7 @@ gfx::BaseTexture* storedTexture(uint32_t id) {
 struct PlanePoint {
   float x, y;
 };
-Vector4 pixelAt(const gfx::PixelImage& image, PlanePoint p) {
-  const app::OrbitCamera& camera = app::orbitCamera();
+Vector4 pixelAt(const gfx::PixelImage& image, const OrbitCamera& camera, PlanePoint p) {
   const float half = camera.distance * std::tan(kFrameFieldOfViewY / 2);
   const float px = 512.0f + p.x / half * 512.0f;
   const float py = 512.0f - (p.y - camera.targetHeight) / half * 512.0f;
@@ -51,7 +50,7 @@ const Vector4 kBackground{0xC0 / 255.0f, 0xEC / 255.0f, 0xE0 / 255.0f, 1.0f};
 
 TEST_F(FrameTest, GateKeepsTheFrameFromDoingAnything) {
   tools::ArchiveWriter writer;
-  ui::monsterBlock() = addFrameMonster(writer);
+  choice.monster = addFrameMonster(writer);
   useFolder(writer);
   {
     // No device: nothing, not even a trace.
@@ -64,7 +63,7 @@ TEST_F(FrameTest, GateKeepsTheFrameFromDoingAnything) {
   QORIN_REQUIRE_FRAME_DEVICE();
   gfx::Device* device = renderDevice();
   device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
-  app::viewState() = 0;
+  inputs.showing = false;
   {
     TraceCapture capture;
     renderFrame();
@@ -88,18 +87,18 @@ TEST_F(FrameTest, GateKeepsTheFrameFromDoingAnything) {
 TEST_F(FrameTest, MonsterIsDrawnThroughAllThreePhases) {
   QORIN_REQUIRE_FRAME_DEVICE();
   tools::ArchiveWriter writer;
-  ui::monsterBlock() = addFrameMonster(writer);
+  choice.monster = addFrameMonster(writer);
   useFolder(writer);
   show(kKindMonster);
-  app::orbitCamera().distance = 4.0f;
+  camera().distance = 4.0f;
   for (bool reuse : {true, false}) {
     SCOPED_TRACE(reuse ? "reusing" : "remaking");
-    setFrameResourceReuse(reuse);
+    frame.resources().setReuse(reuse);
     TraceCapture capture;
     renderFrame();
     ASSERT_NE(currentCharacter(), nullptr);
     EXPECT_EQ(currentCharacter()->kind(), kKindMonster);
-    EXPECT_FLOAT_EQ(app::orbitCamera().targetHeight, 0.8f);
+    EXPECT_FLOAT_EQ(camera().targetHeight, 0.8f);
 
     const std::vector<std::string>& lines = capture.lines();
     const int p2 = indexOf(lines, "=============draw phase 2\r\n"), p6 = indexOf(lines, "=============draw phase 6\r\n");
@@ -109,9 +108,9 @@ TEST_F(FrameTest, MonsterIsDrawnThroughAllThreePhases) {
     const gfx::PixelImage image = backBuffer();
     ASSERT_EQ(image.width, 1024u);
     for (PlanePoint inside : {PlanePoint{0, 0.8f}, {0.3f, 0.1f}, {-0.3f, 1.5f}})
-      EXPECT_TRUE(nearColour(pixelAt(image, inside), kShadedColour)) << inside.x << "," << inside.y;
+      EXPECT_TRUE(nearColour(pixelAt(image, camera(), inside), kShadedColour)) << inside.x << "," << inside.y;
     for (PlanePoint outside : {PlanePoint{0.5f, 0.8f}, {-0.5f, 0.8f}, {0, 1.7f}, {0, -0.1f}})
-      EXPECT_TRUE(nearColour(pixelAt(image, outside), kBackground)) << outside.x << "," << outside.y;
+      EXPECT_TRUE(nearColour(pixelAt(image, camera(), outside), kBackground)) << outside.x << "," << outside.y;
     EXPECT_EQ(image.argb(0, 0), kBackgroundArgb);
     EXPECT_EQ(image.argb(1023, 1023), kBackgroundArgb);
     // The G-buffer is unbound again once phase 10 is over.
@@ -126,13 +125,13 @@ TEST_F(FrameTest, MonsterIsDrawnThroughAllThreePhases) {
 TEST_F(FrameTest, HumanDrawsThirteenModelsAndItsFaceDecal) {
   QORIN_REQUIRE_FRAME_DEVICE();
   tools::ArchiveWriter writer;
-  ui::humanBlock() = addFrameHuman(writer, 1, 1, 0x85);
+  choice.human = addFrameHuman(writer, 1, 1, 0x85);
   writer.addTexture("chara/common/texture/decal_face/_decal_5.tex",
                     tools::writeTex(tools::solidTexture(tex::kFormatA8R8G8B8, 16, 16, 1, 2, 3, 4)));
   useFolder(writer);
-  ASSERT_EQ(humanModelCount(ui::humanBlock()), 13);
+  ASSERT_EQ(humanModelCount(choice.human), 13);
   show(kKindHuman);
-  app::orbitCamera().distance = 4.0f;
+  camera().distance = 4.0f;
   TraceCapture capture;
   renderFrame();
   ASSERT_NE(currentCharacter(), nullptr);
@@ -143,11 +142,11 @@ TEST_F(FrameTest, HumanDrawsThirteenModelsAndItsFaceDecal) {
   // One band per model slot, slot 0 at the top.
   const gfx::PixelImage image = backBuffer();
   for (int slot = 0; slot < 13; ++slot)
-    EXPECT_TRUE(nearColour(pixelAt(image, {0.0f, 1.6f - 0.12f * slot - 0.06f}), kShadedColour)) << "slot " << slot;
-  EXPECT_TRUE(nearColour(pixelAt(image, {0.0f, 1.7f}), kBackground));
+    EXPECT_TRUE(nearColour(pixelAt(image, camera(), {0.0f, 1.6f - 0.12f * slot - 0.06f}), kShadedColour)) << "slot " << slot;
+  EXPECT_TRUE(nearColour(pixelAt(image, camera(), {0.0f, 1.7f}), kBackground));
 
   // Another kind: the human goes, and the decal is bound for humans only.
-  ui::monsterBlock().modelId = 1;
+  choice.monster.modelId = 1;
   show(kKindMonster);
   renderFrame();
   ASSERT_NE(currentCharacter(), nullptr);
@@ -158,7 +157,7 @@ TEST_F(FrameTest, HumanDrawsThirteenModelsAndItsFaceDecal) {
 TEST_F(FrameTest, CharacterIsKeptWhileItsKindStaysAndTimeAdvancesBySixtieths) {
   QORIN_REQUIRE_FRAME_DEVICE();
   tools::ArchiveWriter writer;
-  ui::monsterBlock() = addFrameMonster(writer);
+  choice.monster = addFrameMonster(writer);
   useFolder(writer);
   show(kKindMonster);
   renderFrame();
@@ -170,9 +169,9 @@ TEST_F(FrameTest, CharacterIsKeptWhileItsKindStaysAndTimeAdvancesBySixtieths) {
   EXPECT_EQ(first->rebuildCount(), 1u);
   EXPECT_FLOAT_EQ(animationTime(), 2.0f / 60);
   // A right drag's change of target height does not survive the next frame.
-  app::orbitCamera().targetHeight = 5.0f;
+  camera().targetHeight = 5.0f;
   renderFrame();
-  EXPECT_FLOAT_EQ(app::orbitCamera().targetHeight, 0.8f);
+  EXPECT_FLOAT_EQ(camera().targetHeight, 0.8f);
 }
 
 struct ProjectionCase {
@@ -192,11 +191,9 @@ TEST_F(FrameTest, ProjectionFollowsTheClientAreaAndTheCameraDistance) {
   };
   for (const ProjectionCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " distance " << c.distance);
-    setViewClientSizeSource([c](int& w, int& h) {
-      w = c.width;
-      h = c.height;
-    });
-    app::orbitCamera().distance = c.distance;
+    inputs.viewWidth = c.width;
+    inputs.viewHeight = c.height;
+    camera().distance = c.distance;
     renderFrame();
     Matrix p;
     ASSERT_TRUE(gfx::SUCCEEDED(renderDevice()->GetTransform(gfx::D3DTS_PROJECTION, &p)));
@@ -213,7 +210,7 @@ TEST_F(FrameTest, ProjectionFollowsTheClientAreaAndTheCameraDistance) {
 TEST_F(FrameTest, SameTileBytesKeepTheirTextureAndChangedOnesAreMadeAgain) {
   QORIN_REQUIRE_FRAME_DEVICE();
   tools::ArchiveWriter writer;
-  ui::monsterBlock() = addFrameMonster(writer);
+  choice.monster = addFrameMonster(writer);
   useFolder(writer);
   show(kKindMonster);
   auto frameMakes = [&] {
@@ -222,10 +219,10 @@ TEST_F(FrameTest, SameTileBytesKeepTheirTextureAndChangedOnesAreMadeAgain) {
     return countStartingWith(capture, "Texture Format:");
   };
   EXPECT_EQ(frameMakes(), 2);
-  gfx::Texture* normalTarget = frameResources().normalTexture.get();
+  gfx::Texture* normalTarget = frame.resources().normalTexture.get();
   ASSERT_NE(normalTarget, nullptr);
   EXPECT_EQ(frameMakes(), 0);
-  EXPECT_EQ(frameResources().normalTexture.get(), normalTarget);
+  EXPECT_EQ(frame.resources().normalTexture.get(), normalTarget);
 
   // New bytes for the diffuse tile: made again, and the new texels are used.
   tools::ArchiveWriter changed;
@@ -241,10 +238,10 @@ TEST_F(FrameTest, SameTileBytesKeepTheirTextureAndChangedOnesAreMadeAgain) {
   EXPECT_EQ(texels.argb(0, 0), 0xFF0AB4A0u);
 
   // Without reuse every frame makes both tiles and drops the target.
-  setFrameResourceReuse(false);
+  frame.resources().setReuse(false);
   EXPECT_EQ(frameMakes(), 2);
   EXPECT_EQ(frameMakes(), 2);
-  EXPECT_FALSE(frameResources().normalTexture);
+  EXPECT_FALSE(frame.resources().normalTexture);
 }
 
 TEST_F(FrameTest, MissingTileTexturesLeaveTheirSamplersNull) {
@@ -257,7 +254,7 @@ TEST_F(FrameTest, MissingTileTexturesLeaveTheirSamplersNull) {
   writer.addStandard("shader/shpk/character.shpk", tools::writeShpk(frameShaderPackage()));
   writer.addStandard(kFrameMaterialName, tools::writeMtrl(tools::MtrlDef{}));
   useFolder(writer);
-  ui::monsterBlock() = block;
+  choice.monster = block;
   show(kKindMonster);
   for (int frame = 0; frame < 2; ++frame) {
     TraceCapture capture;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshState.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/MessageBox.h"
 #include "render/RenderDevice.h"
@@ -19,22 +20,17 @@ using namespace gfx;
 class RenderDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRenderDevice();
     files = std::make_shared<MemoryFileSystem>();
     setFileSystem(files);
     setMessageBoxPresenter(
         [this](const std::string& text, const std::string& caption, unsigned) { boxes.push_back(caption + ":" + text); });
-  }
-  void TearDown() override {
-    resetRenderDevice();
-    resetMessageBoxPresenter();
-    resetFileSystem();
   }
   std::string settings() const {
     auto found = files->files.find(kDeviceSettingsFile);
     return found == files->files.end() ? "" : std::string(found->second->begin(), found->second->end());
   }
 
+  FreshState state;
   std::shared_ptr<MemoryFileSystem> files;
   std::vector<std::string> boxes;
 };

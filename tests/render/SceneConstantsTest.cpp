@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FreshState.h"
 #include "platform/math/D3DXMath.h"
 #include "render/RenderDevice.h"
 #include "render/SceneConstants.h"
@@ -24,15 +25,9 @@ Floats registers(const Floats& block, size_t first, size_t count) {
 class SceneConstantsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetShaderStores();
-    resetSceneConstants();
     std::string error;
     device = gfx::createHeadlessDevice(16, 16, &error);
     if (!device) GTEST_SKIP() << "no headless device: " << error;
-  }
-  void TearDown() override {
-    resetShaderStores();
-    resetSceneConstants();
   }
   // View: a translation by (1, 2, 3); projection: a scaling by (2, 4, 0.5);
   // both easy to invert and multiply by hand.
@@ -44,6 +39,7 @@ class SceneConstantsTest : public ::testing::Test {
     device->SetTransform(gfx::D3DTS_VIEW, &view);
     device->SetTransform(gfx::D3DTS_PROJECTION, &projection);
   }
+  test::FreshState state;
   gfx::RefPtr<gfx::Device> device;
 };
 
@@ -118,7 +114,7 @@ TEST_F(SceneConstantsTest, EditedBlocksAreUploadedAndKept) {
   updateSceneConstants(*device.get());
   EXPECT_EQ(registers(stored(kCustomizeParameterId), 8, 1), (Floats{0.25f, 0.5f, 0.75f, 1}));
 
-  resetSceneConstants();
+  state.startAfresh();
   updateSceneConstants(*device.get());
   EXPECT_EQ(stored(kCustomizeParameterId), Floats(36, 0.0f));
   EXPECT_EQ(stored(kDecalColorId), (Floats{1, 1, 1, 1}));
@@ -140,8 +136,7 @@ TEST_F(SceneConstantsTest, SingularMatricesGiveIdentityInverses) {
 }
 
 TEST(SceneConstantsWithoutDevice, NothingIsStored) {
-  resetShaderStores();
-  resetRenderDevice();
+  test::FreshState state;
   updateSceneConstants();
   EXPECT_EQ(findShaderConstant(kCameraParameterId), nullptr);
   EXPECT_EQ(findShaderConstant(kDecalColorId), nullptr);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "DeviceFixture.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "tools/resource/ShpkWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::test {
 namespace {
@@ -14,10 +14,10 @@ constexpr uint32_t kTintId = 0x51515151;
 
 TEST_F(DeviceTest, ShortStoredValueUploadsItsPartAndZeros) {
   tools::ShpkDef def;
-  def.vertexShaders.push_back({tools::assembleOrThrow("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n"), {}, {}});
+  def.vertexShaders.push_back({shader::assembleOrThrow("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n"), {}, {}});
   // Two registers asked for; the colour is their sum.
   def.pixelShaders.push_back(
-      {tools::assembleOrThrow("ps_3_0\nadd oC0, c0, c1\n"), {{"g_Tint", kTintId, 0, 2}}, {}});
+      {shader::assembleOrThrow("ps_3_0\nadd oC0, c0, c1\n"), {{"g_Tint", kTintId, 0, 2}}, {}});
   def.nodes.push_back({});
   CQorinShaderPack pack;
   pack.setData(tools::writeShpk(def));

@@ -16,9 +16,7 @@ class DeviceTest : public ResourceTest {
     if (!device) GTEST_SKIP() << "no headless device: " << error;
     setResourceDevice(device.get());
   }
-  void TearDown() override {
-    ResourceTest::TearDown();  // forgets the device before it goes
-  }
+  void TearDown() override { setResourceDevice(nullptr); }  // forgets the device before it goes
   // Pixels of a texture's top level.
   gfx::PixelImage levelPixels(gfx::BaseTexture* texture) {
     gfx::PixelImage image;

@@ -54,7 +54,7 @@ TEST_F(MaterialPrepareTest, NormalMapStandsInForTheIndexMapUntilOneIsNamed) {
            {"index, then normal", {kSamplerIndexId, kSamplerNormalId}, 0},
        }) {
     SCOPED_TRACE(c.what);
-    resetShaderStores();
+    clearShaderStores();
     CQorinMaterial material;
     loadMaterial(material, c.ids);
     material.prepare(0);
@@ -69,7 +69,7 @@ TEST_F(MaterialPrepareTest, NormalMapStandsInForTheIndexMapUntilOneIsNamed) {
     EXPECT_EQ(material.texture(0), first);
   }
   // Without a normal map the index id is left alone.
-  resetShaderStores();
+  clearShaderStores();
   CQorinMaterial plain;
   loadMaterial(plain, {kDiffuseId});
   plain.prepare(0);

@@ -6,11 +6,11 @@
 #include "DeviceFixture.h"
 #include "ModelFixtures.h"
 #include "platform/math/D3DXMath.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "resource/CQorinModel.h"
 #include "tools/resource/MtrlWriter.h"
 #include "tools/resource/ShpkWriter.h"
 #include "tools/resource/TexWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::test {
 namespace {
@@ -78,8 +78,8 @@ constexpr const char* kTintedPs =
 
 tools::ShpkDef drawPackage() {
   tools::ShpkDef def;
-  def.vertexShaders.push_back({tools::assembleOrThrow(kSkinningVs), {{"g_JointMatrixArray", kJointMatrixArrayId, 0, 192}}, {}});
-  def.pixelShaders.push_back({tools::assembleOrThrow(kTintedPs), {{"g_MarerialParameter", kMaterialParameterId, 0, 1}},
+  def.vertexShaders.push_back({shader::assembleOrThrow(kSkinningVs), {{"g_JointMatrixArray", kJointMatrixArrayId, 0, 192}}, {}});
+  def.pixelShaders.push_back({shader::assembleOrThrow(kTintedPs), {{"g_MarerialParameter", kMaterialParameterId, 0, 1}},
                               {{"g_SamplerDiffuse", kDiffuseId, 0, 1}}});
   def.materialBlockSize = 16;
   def.materialParams = {{kTintId, 0, 16}};
@@ -230,7 +230,7 @@ TEST_F(ModelDrawTest, HiddenAndEmptyModels) {
   CQorinModel none;
   none.setData(tools::buildModelFile(def));
   none.prepare();
-  resetShaderStores();
+  clearShaderStores();
   TraceCapture quiet;
   none.draw(character, 2, 0);
   EXPECT_EQ(quiet.lines(), (std::vector<std::string>{"CQorinModel::draw pos(2)\r\n", "0:numUseMesh:0 indexUseMesh:0\r\n",

@@ -1,9 +1,10 @@
 #pragma once
-// A test with a temporary game folder, fresh process-wide resource state
-// (archive, shader stores, package cache, staining template, device) and
-// helpers that build the game files with our writers.
+// A test with a temporary game folder, fresh process state (archive, shader
+// stores, package cache, staining template, device) and helpers that build
+// the game files with our writers.
 #include <gtest/gtest.h>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
@@ -15,19 +16,9 @@
 
 namespace qorin::test {
 
-inline void resetResourceState() {
-  resetShaderPackCache();
-  resetShaderStores();
-  resetStainingTemplate();
-  resetGameArchive();
-  resetFileSystem();
-  setResourceDevice(nullptr);
-}
-
 class ResourceTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetResourceState(); }
-  void TearDown() override { resetResourceState(); }
+  FreshState state;
   void writeAndUse() {
     ASSERT_TRUE(writer.write(dir.folder()));
     setArchiveGameFolder(dir.folder());

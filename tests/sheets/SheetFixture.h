@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
@@ -16,13 +17,8 @@ namespace qorin::test {
 // A test with fresh archive and sheet state and a temporary game folder.
 class SheetTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetAll(); }
-  void TearDown() override { resetAll(); }
-  static void resetAll() {
-    resetGameArchive();
-    resetFileSystem();
-    resetSheets();
-  }
+  void startAfresh() { state.startAfresh(); }
+  FreshState state;
 
   // Writes the sheets (and any extra files already in `archive`) and uses the folder.
   void use(std::initializer_list<const tools::SheetWriter*> sheets) {

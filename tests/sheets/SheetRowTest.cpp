@@ -80,7 +80,7 @@ TEST_F(SheetTest, PageBoundariesAndIdsOutsideEveryPage) {
   t.addPage(100, 10);
   t.setNumber(3, 0, 3);
   t.setNumber(50, 0, 50);  // the writer puts it where the viewer looks
-  resetAll();
+  startAfresh();
   archive = {};
   use({&t});
   EXPECT_EQ(numberAt("Outside", 50, 0), 50u);
@@ -105,7 +105,7 @@ TEST_F(SheetTest, PagesAreReadInTheWantedLanguage) {
       {{6}, 5, "exd/Lang_0_.exd"},  // id 6 has no code
   };
   for (const Case& c : cases) {
-    resetAll();
+    startAfresh();
     archive = {};
     SheetWriter s("Lang");
     s.addColumn(kSheetText);
@@ -119,7 +119,7 @@ TEST_F(SheetTest, PagesAreReadInTheWantedLanguage) {
     if (!c.languages.empty())
       archive.addStandard(s.pagePath(0, 0), s.pageBytes(0, 0));
     use({});
-    currentLanguage = c.current;
+    currentLanguage() = c.current;
     EXPECT_EQ(text("Lang", 1, 0), c.expectedPath) << c.current;
   }
 }
@@ -135,7 +135,7 @@ TEST_F(SheetTest, LanguageIdsOfEightOrMoreUseTheLanguageLessCode) {
   s.addLanguage(9);
   s.setText(0, 0, "nine", 9);
   use({&s});
-  currentLanguage = 8;
+  currentLanguage() = 8;
   EXPECT_EQ(s.pagePath(0, 9), "exd/Odd_0_.exd");
   EXPECT_EQ(text("Odd", 0, 0), "nine");
 }
@@ -209,7 +209,7 @@ TEST_F(SheetTest, TheRowIndexGivesTheFirstRecordOfTheRow) {
       {"row offset past the page", {{5, 4000}, {2, rowB}, {5, rowB}, {9, rowA}}, 32, 5, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
-    resetAll();
+    startAfresh();
     archive = {};
     archive.addStandard(s.headerPath(), s.headerBytes());
     archive.addStandard(s.pagePath(0), handPage(c.records, c.statedSize, {111, 222}));

@@ -126,7 +126,7 @@ TEST_F(SheetTest, CellsOutsideTheirRowOrPageAreMissing) {
       {"fixed part cut, text field", cutFixed, 1, kSheetNoCell, ""},
   };
   for (const Case& c : cases) {
-    resetAll();
+    startAfresh();
     archive = {};
     archive.addStandard(s.headerPath(), s.headerBytes());
     archive.addStandard(s.pagePath(0), c.page);

@@ -99,7 +99,7 @@ TEST_F(EquipTest, WeaponCategoriesWeaponsAndTheOtherHand) {
   s.addItem(12, "Hammer", 27, 1, false, ItemSheets::model(501, 1, 1, 0));
   s.addItem(13, "", 1, 13, false, ItemSheets::model(999, 1, 1, 0));
   write();
-  ui::resetCharacterChoice();
+  ui::characterChoice() = CharacterChoice{};
   MonsterParams block{};
   int told = 0;
   ui::WeaponPick pick;

@@ -111,7 +111,6 @@ TEST_F(InspectionTest, SceneParameterRowsReadAndWriteTheBlocks) {
 }
 
 TEST_F(InspectionTest, SceneParameterEditsReachTheFramesBlocks) {
-  resetSceneConstants();
   ui::SceneParameterView view;
   view.redraw();
   const ui::DialogControls& c = view.controls();
@@ -121,7 +120,6 @@ TEST_F(InspectionTest, SceneParameterEditsReachTheFramesBlocks) {
   view.editChanged(502, "0.75");
   EXPECT_FLOAT_EQ(sceneConstants().lightDirection[0].z, 0.75f);
   EXPECT_FLOAT_EQ(sceneConstants().commonParameter[3].y, 0.02f);
-  resetSceneConstants();
 }
 
 }  // namespace

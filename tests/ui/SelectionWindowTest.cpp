@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "app/shell/Application.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
-#include "app/shell/ViewMouse.h"
 #include "app/shell/ViewState.h"
+#include "app/shell/ViewerFrame.h"
 #include "archive/GameArchive.h"
 #include "platform/core/MessageBox.h"
-#include "render/FrameState.h"
+#include "render/FrameContext.h"
 #include "render/RenderDevice.h"
-#include "render/RenderFrame.h"
 #include "sheets/DataSheet.h"
 #include "tools/demo/DemoContent.h"
 #include "ui/CharacterBox.h"
@@ -29,15 +29,6 @@
 namespace qorin::test {
 namespace {
 
-void resetViewer() {
-  ui::resetDialogs();
-  ui::resetCharacterChoice();
-  app::resetViewState();
-  app::resetViewMouse();
-  resetGameArchive();
-  resetSheets();
-}
-
 TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
   XvfbServer server;
   std::string why;
@@ -45,16 +36,12 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
   TempDir dir;
   std::string error;
   ASSERT_TRUE(demo::writeDemoGame(dir.folder(), error)) << error;
-  resetViewer();
+  FreshState state;
   setArchiveGameFolder(dir.folder());
   ScopedEnv env;
   env.useServer(server);
   std::vector<std::string> boxes;
   setMessageBoxPresenter([&](const std::string& text, const std::string&, unsigned) { boxes.push_back(text); });
-  setViewClientSizeSource([](int& width, int& height) {
-    width = app::viewMouseState().clientWidth;
-    height = app::viewMouseState().clientHeight;
-  });
 
   int kindBefore = -1, kindAfter = -1;
   std::string chosenName;
@@ -64,11 +51,12 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
   hooks.skipGameFolder = true;
   hooks.keepMessageBoxPresenter = true;
   hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
-  hooks.releaseDevice = [] {
-    releaseFrameState();
+  FrameContext frame;
+  hooks.releaseDevice = [&frame] {
+    frame.release();
     releaseDevice();
   };
-  hooks.renderFrame = [] { renderFrame(); };
+  hooks.renderFrame = [&frame] { app::drawViewerFrame(frame); };
   hooks.afterIdleTurn = [&](int turn) {
     auto* box = static_cast<ui::CharacterBox*>(ui::dialog(ui::DialogId::CharacterBox));
     switch (turn) {
@@ -84,7 +72,7 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
         app::requestWindowPixels([&](const app::WindowPixels& p) { before = p; });
         break;
       case 9:
-        drawnBefore = currentCharacter() ? currentCharacter()->kind() : 0;
+        drawnBefore = frame.currentCharacter() ? frame.currentCharacter()->kind() : 0;
         app::requestWindowPixels([&](const app::WindowPixels& p) { beforeAgain = p; });
         break;
       case 10: {
@@ -101,7 +89,7 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
         break;
       }
       case 16:
-        drawnAfter = currentCharacter() ? currentCharacter()->kind() : 0;
+        drawnAfter = frame.currentCharacter() ? frame.currentCharacter()->kind() : 0;
         app::requestWindowPixels([&](const app::WindowPixels& p) { after = p; });
         break;
       case 18:
@@ -117,9 +105,6 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
     [[maybe_unused]] LeakCheckPause driversOnly;
     exitCode = app::runApplication(hooks);
   }
-  resetViewClientSizeSource();
-  resetMessageBoxPresenter();
-  resetViewer();
 
   ASSERT_EQ(exitCode, 3);
   EXPECT_TRUE(boxes.empty()) << boxes.front();

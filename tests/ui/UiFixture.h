@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshState.h"
 #include "TestSupport.h"
 #include "archive/GameArchive.h"
 #include "chara/RaceTables.h"
@@ -39,21 +40,10 @@ inline std::vector<uint32_t> columns(size_t count, uint32_t type) { return std::
 
 class UiTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetAll(); }
   void TearDown() override {
-    resetAll();
     if (!previousDir_.empty()) std::filesystem::current_path(previousDir_);
   }
-  static void resetAll() {
-    ui::resetDialogs();
-    ui::resetCharacterChoice();
-    resetGameArchive();
-    resetFileSystem();
-    resetSheets();
-    resetVariantFileCaches();
-    resetRaceTables();
-    resetShaderStores();
-  }
+  FreshState state;
 
   // Writes the sheets (and anything else already in `archive`) and uses the folder.
   void use(std::initializer_list<const tools::SheetWriter*> sheets) {

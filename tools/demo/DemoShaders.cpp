@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shader/ShaderAssembler.h"
 #include "tools/resource/ShpkWriter.h"
-#include "tools/shader/ShaderAssembler.h"
 #include "tools/shader/SkinningAssembly.h"
 
 namespace qorin::demo {
@@ -135,14 +135,14 @@ tools::ShpkResourceDef res(const char* name, uint32_t id, uint16_t reg, uint16_t
 }
 
 tools::ShpkShaderDef vertexShader() {
-  return {tools::assembleOrThrow(skinnedVertexShader()),
+  return {shader::assembleOrThrow(skinnedVertexShader()),
           {res("g_JointMatrixArray", kJointMatrixArray, 0, 192), res("g_CameraParameter", kCameraParameter, 192, 28)},
           {}};
 }
 
 tools::ShpkShaderDef pixelShader(const std::string& text, std::vector<tools::ShpkResourceDef> constants,
                                  std::vector<tools::ShpkResourceDef> samplers) {
-  return {tools::assembleOrThrow(text), std::move(constants), std::move(samplers)};
+  return {shader::assembleOrThrow(text), std::move(constants), std::move(samplers)};
 }
 
 const tools::ShpkResourceDef kMaterialConst = {"g_MarerialParameter", kMaterialParameter, 0, 1};

@@ -22,11 +22,8 @@
 #include "app/commands/CommandLine.h"
 #include "app/shell/GameFolder.h"
 #include "app/shell/OrbitCamera.h"
-#include "app/shell/ViewState.h"
-#include "render/FrameState.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrame.h"
-#include "ui/CharacterChoice.h"
 
 namespace qorin::app {
 namespace {
@@ -52,22 +49,24 @@ std::optional<PictureSize> parseSize(const std::string& text) {
   return size;
 }
 
-void chooseCharacter(const CharacterArguments& character) {
-  ui::characterKind() = character.kind;
+CharacterChoice chooseCharacter(const CharacterArguments& character) {
+  CharacterChoice choice;
+  choice.kind = character.kind;
   switch (character.kind) {
     case kKindHuman:
-      ui::humanBlock() = character.human;
+      choice.human = character.human;
       break;
     case kKindDemihuman:
-      ui::demihumanBlock() = character.demihuman;
+      choice.demihuman = character.demihuman;
       break;
     case kKindMonster:
-      ui::monsterBlock() = character.body;
+      choice.monster = character.body;
       break;
     case kKindWeapon:
-      ui::weaponBlock() = character.body;
+      choice.weapon = character.body;
       break;
   }
+  return choice;
 }
 
 // The back buffer as 8-bit RGB rows from the top, scaled to the size as
@@ -133,23 +132,23 @@ int runRender(const std::vector<std::string>& args) {
   if (!applyCharacterSelection(characterOptions, character, error)) return fail(error);
   if (createDevice(nullptr) != 1) return fail("no device can be made: " + deviceFailureReason());
 
-  chooseCharacter(character);
-  OrbitCamera& view = orbitCamera();
-  view.yaw = camera.yaw;
-  view.pitch = std::clamp(camera.pitch, -kPitchLimit, kPitchLimit);
-  view.distance = std::clamp(camera.distance, kMinDistance, kMaxDistance);
-  requestedAnimation() = animation;
-  animationTime() = time;
-  setViewClientSizeSource([w = size->width, h = size->height](int& width, int& height) {
-    width = w;
-    height = h;
-  });
-  viewState() = kViewStateShowing;
-  renderFrame();
+  CharacterChoice choice = chooseCharacter(character);
+  FrameInputs inputs;
+  inputs.showing = true;
+  inputs.choice = &choice;
+  inputs.camera.yaw = camera.yaw;
+  inputs.camera.pitch = std::clamp(camera.pitch, -kPitchLimit, kPitchLimit);
+  inputs.camera.distance = std::clamp(camera.distance, kMinDistance, kMaxDistance);
+  inputs.animation = animation;
+  inputs.time = time;
+  inputs.viewWidth = size->width;
+  inputs.viewHeight = size->height;
+  FrameContext frame;
+  renderFrame(frame, inputs);
 
   std::vector<uint8_t> rgb;
   const bool read = presentedPicture(*size, rgb, error);
-  releaseFrameState();
+  frame.release();
   releaseDevice();
   if (!read) return fail(error);
   if (!stbi_write_png(out.c_str(), size->width, size->height, 3, rgb.data(), size->width * 3))

@@ -24,10 +24,10 @@
 #include "app/commands/CommandLine.h"
 #include "platform/core/Trace.h"
 #include "platform/gfx/Device.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderTranslator.h"
 #include "resource/CQorinTxture.h"
 #include "resource/ResourceDevice.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::app {
 namespace {
@@ -71,7 +71,7 @@ bool loadTokens(const std::string& path, std::vector<uint32_t>& tokens) {
   if (!readWholeFile(path, bytes)) return false;
   if (endsWith(path, ".asm")) {
     std::string error;
-    if (!tools::assembleShader(std::string(bytes.begin(), bytes.end()), tokens, error)) {
+    if (!shader::assembleShader(std::string(bytes.begin(), bytes.end()), tokens, error)) {
       return fail(path + ": " + error);
     }
     return true;

@@ -4,9 +4,9 @@
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
 #include "app/shell/Application.h"
-#include "app/shell/ViewMouse.h"
+#include "app/shell/ViewerFrame.h"
+#include "render/FrameContext.h"
 #include "render/RenderDevice.h"
-#include "render/RenderFrame.h"
 
 namespace qorin::app {
 namespace {
@@ -14,22 +14,16 @@ namespace {
 int runView(const std::vector<std::string>& args) {
   CLI::App cli{"Open the viewer window on the game folder of qorintool.ini", "qorinview view"};
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
-  // The projection follows the view's client area as the window lays it out.
-  setViewClientSizeSource([](int& width, int& height) {
-    width = viewMouseState().clientWidth;
-    height = viewMouseState().clientHeight;
-  });
+  FrameContext frame;
   ApplicationHooks hooks;
   hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
-  hooks.releaseDevice = [] {
+  hooks.releaseDevice = [&frame] {
     // The character and the frame's device objects go before the device.
-    releaseFrameState();
+    frame.release();
     releaseDevice();
   };
-  hooks.renderFrame = [] { renderFrame(); };
-  int code = runApplication(hooks);
-  resetViewClientSizeSource();
-  return code;
+  hooks.renderFrame = [&frame] { drawViewerFrame(frame); };
+  return runApplication(hooks);
 }
 
 const CommandRegistration registration{"view", "open the viewer window (the default)", runView};

@@ -220,7 +220,7 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
 void destroyMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
   if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
   v.ui.shutdown();
-  gfx::resetWindowPresentHook();
+  gfx::setWindowPresentHook({});
   setMouseCaptureHandler(nullptr);
   if (hooks.releaseDevice) hooks.releaseDevice();
   if (v.ownContext) SDL_GL_DeleteContext(v.ownContext);

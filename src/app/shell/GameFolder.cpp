@@ -5,15 +5,16 @@
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/FolderChooser.h"
+#include "platform/core/ProcessContext.h"
 #include "platform/core/ProfileFile.h"
 
 namespace qorin::app {
 namespace {
 
-std::string& gameVersion() {
-  static std::string version;
-  return version;
-}
+struct GameVersion {
+  std::string version;
+};
+std::string& gameVersion() { return currentContext().get<GameVersion>().version; }
 
 std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -120,6 +121,5 @@ bool setGameFolderFromSettings(std::string& error) {
   return setGameFolder(folder, error);
 }
 
-void resetGameFolderState() { gameVersion().clear(); }
 
 }  // namespace qorin::app

@@ -35,7 +35,4 @@ bool gameFolderFits(const std::string& folder, std::string& error);
 bool setGameFolder(const std::string& folder, std::string& error);
 bool setGameFolderFromSettings(std::string& error);
 
-// Forgets the version found, for tests.
-void resetGameFolderState();
-
 }  // namespace qorin::app

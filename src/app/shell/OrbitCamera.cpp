@@ -1,38 +1,9 @@
 #include "app/shell/OrbitCamera.h"
 
-#include "platform/math/D3DXMath.h"
+#include "platform/core/ProcessContext.h"
 
 namespace qorin::app {
 
-OrbitCamera& orbitCamera() {
-  static OrbitCamera camera;
-  return camera;
-}
-
-void resetOrbitCamera() { orbitCamera() = OrbitCamera{}; }
-
-void cameraEyeAndTarget(const OrbitCamera& camera, Vector3& eye, Vector3& target) {
-  eye = {0.0f, 0.0f, camera.distance};
-  target = {0.0f, 0.0f, 0.0f};
-  Matrix turn;
-  matrixRotationX(turn, -camera.pitch);
-  vec3TransformCoord(eye, eye, turn);
-  matrixRotationY(turn, camera.yaw);
-  vec3TransformCoord(eye, eye, turn);
-  eye.x += camera.targetX;
-  eye.y += camera.targetHeight;
-  target.x += camera.targetX;
-  target.y += camera.targetHeight;
-}
-
-Matrix viewMatrix(const OrbitCamera& camera) {
-  Vector3 eye, target;
-  cameraEyeAndTarget(camera, eye, target);
-  Matrix view;
-  matrixLookAtRH(view, eye, target, {0.0f, 1.0f, 0.0f});
-  return view;
-}
-
-Matrix viewMatrix() { return viewMatrix(orbitCamera()); }
+OrbitCamera& orbitCamera() { return currentContext().get<OrbitCamera>(); }
 
 }  // namespace qorin::app

@@ -4,15 +4,18 @@
 #include <cstdlib>
 
 #include "app/shell/OrbitCamera.h"
+#include "platform/core/ProcessContext.h"
 #include "platform/core/Trace.h"
 
 namespace qorin::app {
 namespace {
 
-MouseCaptureFn& captureHandler() {
-  static MouseCaptureFn handler;
-  return handler;
-}
+struct ViewMouse {
+  ViewMouseState state;
+  MouseCaptureFn captureHandler;
+};
+
+MouseCaptureFn& captureHandler() { return currentContext().get<ViewMouse>().captureHandler; }
 
 void capture(bool on) {
   if (captureHandler()) captureHandler()(on);
@@ -61,10 +64,7 @@ void onWheel(int delta) {
 
 }  // namespace
 
-ViewMouseState& viewMouseState() {
-  static ViewMouseState state;
-  return state;
-}
+ViewMouseState& viewMouseState() { return currentContext().get<ViewMouse>().state; }
 
 void setViewClientSize(int width, int height) {
   viewMouseState().clientWidth = width;
@@ -116,11 +116,6 @@ bool viewWindowProc(const ViewEvent& event) {
       return true;
   }
   return false;
-}
-
-void resetViewMouse() {
-  viewMouseState() = ViewMouseState{};
-  captureHandler() = nullptr;
 }
 
 }  // namespace qorin::app

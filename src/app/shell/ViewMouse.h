@@ -46,7 +46,4 @@ void setMouseCaptureHandler(MouseCaptureFn handler);
 // Handles one view message; false for messages the view leaves to the default.
 bool viewWindowProc(const ViewEvent& event);
 
-// Forgets the buttons, positions, size and capture handler.
-void resetViewMouse();
-
 }  // namespace qorin::app

@@ -17,7 +17,4 @@ struct ViewReciprocalSize {
 ViewReciprocalSize& viewReciprocalSize();
 void storeViewReciprocalSize(int clientWidth, int clientHeight);
 
-// Back to the start-up values (viewState 0, the created view size).
-void resetViewState();
-
 }  // namespace qorin::app

@@ -1,4 +1,5 @@
 #include "platform/core/FileSystem.h"
+#include "platform/core/ProcessContext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,16 +76,15 @@ class MemoryFile : public RandomAccessFile {
   std::shared_ptr<std::vector<uint8_t>> bytes_;
 };
 
-std::shared_ptr<FileSystem>& current() {
-  static std::shared_ptr<FileSystem> fs = std::make_shared<DiskFileSystem>();
-  return fs;
-}
+struct FileSystemSlot {
+  std::shared_ptr<FileSystem> fs = std::make_shared<DiskFileSystem>();
+};
+std::shared_ptr<FileSystem>& current() { return currentContext().get<FileSystemSlot>().fs; }
 
 }  // namespace
 
 FileSystem& fileSystem() { return *current(); }
 void setFileSystem(std::shared_ptr<FileSystem> fs) { current() = fs ? std::move(fs) : std::make_shared<DiskFileSystem>(); }
-void resetFileSystem() { current() = std::make_shared<DiskFileSystem>(); }
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
   auto file = fileSystem().openRead(path);

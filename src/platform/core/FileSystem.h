@@ -30,10 +30,10 @@ class FileSystem {
   virtual bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) = 0;
 };
 
-// The process-wide file system; reset restores the real disk.
+// The context's file system (the real disk until another is set; null sets
+// the disk again).
 FileSystem& fileSystem();
 void setFileSystem(std::shared_ptr<FileSystem> fs);
-void resetFileSystem();
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);

@@ -1,4 +1,5 @@
 #include "platform/core/FolderChooser.h"
+#include "platform/core/ProcessContext.h"
 
 #include <unistd.h>
 
@@ -7,10 +8,10 @@
 
 namespace qorin {
 namespace {
-FolderChooserFn& chooser() {
-  static FolderChooserFn c = chooseFolderOnTerminal;
-  return c;
-}
+struct ChooserSlot {
+  FolderChooserFn chooser = chooseFolderOnTerminal;
+};
+FolderChooserFn& chooser() { return currentContext().get<ChooserSlot>().chooser; }
 }  // namespace
 
 bool chooseFolderOnTerminal(const FolderRequest& request, std::string& chosen) {
@@ -27,6 +28,5 @@ bool chooseFolderOnTerminal(const FolderRequest& request, std::string& chosen) {
 
 bool chooseFolder(const FolderRequest& request, std::string& chosen) { return chooser() && chooser()(request, chosen); }
 void setFolderChooser(FolderChooserFn c) { chooser() = std::move(c); }
-void resetFolderChooser() { chooser() = chooseFolderOnTerminal; }
 
 }  // namespace qorin

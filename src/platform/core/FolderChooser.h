@@ -16,7 +16,6 @@ using FolderChooserFn = std::function<bool(const FolderRequest& request, std::st
 
 bool chooseFolder(const FolderRequest& request, std::string& chosen);
 void setFolderChooser(FolderChooserFn chooser);
-void resetFolderChooser();
 
 // The terminal prompt: one line per question; an empty line or end of input cancels.
 bool chooseFolderOnTerminal(const FolderRequest& request, std::string& chosen);

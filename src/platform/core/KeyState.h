@@ -17,6 +17,5 @@ using KeySource = std::function<bool(int virtualKey)>;
 
 bool isKeyDown(int virtualKey);
 void setKeySource(KeySource source);
-void resetKeySource();
 
 }  // namespace qorin

@@ -1,13 +1,14 @@
 #include "platform/core/MessageBox.h"
+#include "platform/core/ProcessContext.h"
 
 #include <cstdio>
 
 namespace qorin {
 namespace {
-MessageBoxPresenter& presenter() {
-  static MessageBoxPresenter p;
-  return p;
-}
+struct PresenterSlot {
+  MessageBoxPresenter presenter;
+};
+MessageBoxPresenter& presenter() { return currentContext().get<PresenterSlot>().presenter; }
 }  // namespace
 
 void showMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
@@ -18,6 +19,5 @@ void showMessageBox(const std::string& text, const std::string& caption, unsigne
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 void setMessageBoxPresenter(MessageBoxPresenter p) { presenter() = std::move(p); }
-void resetMessageBoxPresenter() { presenter() = nullptr; }
 
 }  // namespace qorin

@@ -14,6 +14,5 @@ using MessageBoxPresenter = std::function<void(const std::string& text, const st
 
 void showMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
-void resetMessageBoxPresenter();
 
 }  // namespace qorin

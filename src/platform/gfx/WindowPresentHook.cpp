@@ -1,15 +1,13 @@
 #include "platform/gfx/WindowPresentHook.h"
 
+#include "platform/core/ProcessContext.h"
+
 namespace qorin::gfx {
 namespace {
-WindowPresentHook& hook() {
-  static WindowPresentHook h;
-  return h;
-}
+WindowPresentHook& hook() { return currentContext().get<WindowPresentHook>(); }
 }  // namespace
 
 void setWindowPresentHook(WindowPresentHook h) { hook() = std::move(h); }
 const WindowPresentHook& windowPresentHook() { return hook(); }
-void resetWindowPresentHook() { hook() = WindowPresentHook{}; }
 
 }  // namespace qorin::gfx

@@ -21,6 +21,5 @@ struct WindowPresentHook {
 
 void setWindowPresentHook(WindowPresentHook hook);
 const WindowPresentHook& windowPresentHook();
-void resetWindowPresentHook();
 
 }  // namespace qorin::gfx

@@ -160,7 +160,7 @@ TEST_F(DrawStateTest, BrokenBytecodeFailsWithATrace) {
   RefPtr<PixelShader> ps;
   EXPECT_EQ(device()->CreatePixelShader(std::span<const uint32_t>(), ps.put()), D3DERR_INVALIDCALL);
   // A vertex shader handed to CreatePixelShader.
-  std::vector<uint32_t> vsTokens = tools::assembleOrThrow(kPassVertexShader);
+  std::vector<uint32_t> vsTokens = shader::assembleOrThrow(kPassVertexShader);
   EXPECT_EQ(device()->CreatePixelShader(vsTokens, ps.put()), D3DERR_INVALIDCALL);
   EXPECT_EQ(trace.lines().size(), 3u);
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/Device.h"
-#include "platform/shader/ShaderDisassembler.h"
 #include "TestSupport.h"
-#include "tools/shader/ShaderAssembler.h"
+#include "platform/gfx/Device.h"
+#include "platform/shader/ShaderAssembler.h"
+#include "platform/shader/ShaderDisassembler.h"
 
 namespace qorin::gfx::test {
 
@@ -50,10 +50,10 @@ class GfxTest : public ::testing::Test {
   // Shaders from assembly; each also checks that its disassembly assembles
   // back to the same tokens.
   static std::vector<uint32_t> assembleChecked(const std::string& text) {
-    std::vector<uint32_t> tokens = tools::assembleOrThrow(text);
+    std::vector<uint32_t> tokens = shader::assembleOrThrow(text);
     std::string listing, error;
     EXPECT_TRUE(shader::disassembleTokens(tokens, listing, error)) << error;
-    EXPECT_EQ(tools::assembleOrThrow(listing), tokens) << listing;
+    EXPECT_EQ(shader::assembleOrThrow(listing), tokens) << listing;
     return tokens;
   }
   RefPtr<VertexShader> vertexShader(const std::string& text) {

@@ -2,10 +2,10 @@
 // malformed bytecode, and the assembler's and translator's errors.
 #include <gtest/gtest.h>
 
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/ShaderTranslator.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::shader {
 namespace {
@@ -17,7 +17,7 @@ TEST(ShaderCodec, MatchesTheDocumentedTokenLayout) {
   const std::vector<uint32_t> documented = {kPs20,      0x0200001F, 0x80000000, 0xB0030000, 0x0200001F,
                                             0x90000000, 0xA00F0800, 0x03000042, 0x800F0000, 0xB0E40000,
                                             0xA0E40800, 0x02000001, 0x800F0800, 0x80E40000, kEndToken};
-  EXPECT_EQ(tools::assembleOrThrow("ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmov oC0, r0\n"), documented);
+  EXPECT_EQ(shader::assembleOrThrow("ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmov oC0, r0\n"), documented);
   ShaderProgram program;
   std::string error;
   ASSERT_TRUE(decodeShader(documented, program, error)) << error;
@@ -30,7 +30,7 @@ TEST(ShaderCodec, MatchesTheDocumentedTokenLayout) {
 
   // Predicated: the predicate token follows the destination; a0 relative
   // addressing adds an address token after its source.
-  EXPECT_EQ(tools::assembleOrThrow("vs_3_0\n(!p0.y) mov r1, c4[a0.x]\n"),
+  EXPECT_EQ(shader::assembleOrThrow("vs_3_0\n(!p0.y) mov r1, c4[a0.x]\n"),
             (std::vector<uint32_t>{kVs30, 0x14000001, 0x800F0001, 0xBD551000, 0xA0E42004, 0xB0000000, kEndToken}));
 }
 
@@ -40,7 +40,7 @@ TEST(ShaderCodec, CommentBlocksSurviveTheRoundTrip) {
   std::string text, error;
   ASSERT_TRUE(disassembleTokens(tokens, text, error)) << error;
   EXPECT_NE(text.find("//@comment 3"), std::string::npos) << text;
-  EXPECT_EQ(tools::assembleOrThrow(text), tokens) << text;
+  EXPECT_EQ(shader::assembleOrThrow(text), tokens) << text;
 }
 
 struct MalformedCase {
@@ -89,7 +89,7 @@ TEST(ShaderCodec, MalformedBytecodeIsAnErrorNamingTheInstruction) {
 // Every cut and thousands of flipped bits of a shader using every operand
 // form: decoding and translation end in a result or an error, never a bad read.
 TEST(ShaderCodec, DamagedBytecodeNeverReadsOutside) {
-  const std::vector<uint32_t> good = tools::assembleOrThrow(R"(vs_3_0
+  const std::vector<uint32_t> good = shader::assembleOrThrow(R"(vs_3_0
 def c10, 1, 2, 3, 4
 defi i0, 2, 0, 1, 0
 dcl_position v0
@@ -152,7 +152,7 @@ TEST(ShaderTranslatorErrors, WhatTheTranslatorRefusesIsNamed) {
       {"ps_3_0 declaring t0", "ps_3_0\ndcl t0\nmov oC0, c0\n", "ps_3_0 has no texture coordinate registers"},
   };
   for (const TranslateCase& c : cases) {
-    std::vector<uint32_t> tokens = tools::assembleOrThrow(c.text);
+    std::vector<uint32_t> tokens = shader::assembleOrThrow(c.text);
     std::string error;
     EXPECT_EQ(translateShader(tokens, error), nullptr) << c.name;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
@@ -161,7 +161,7 @@ TEST(ShaderTranslatorErrors, WhatTheTranslatorRefusesIsNamed) {
 
 TEST(ShaderTranslator, ReportsAttributesAndSamplerUnits) {
   std::string error;
-  auto vs = translateShader(tools::assembleOrThrow("vs_3_0\ndcl_position v3\ndcl_texcoord2 v5\ndcl_position o0\n"
+  auto vs = translateShader(shader::assembleOrThrow("vs_3_0\ndcl_position v3\ndcl_texcoord2 v5\ndcl_position o0\n"
                                                    "dcl_cube s1\nmov o0, v3\n"),
                             error);
   ASSERT_TRUE(vs) << error;
@@ -173,7 +173,7 @@ TEST(ShaderTranslator, ReportsAttributesAndSamplerUnits) {
   EXPECT_EQ(vs->samplers[0].unit, 17);
   EXPECT_EQ(vs->samplers[0].kind, SamplerKind::Cube);
 
-  auto ps = translateShader(tools::assembleOrThrow("ps_2_0\ndcl_volume s3\nmov oC0, c0\n"), error);
+  auto ps = translateShader(shader::assembleOrThrow("ps_2_0\ndcl_volume s3\nmov oC0, c0\n"), error);
   ASSERT_TRUE(ps) << error;
   ASSERT_EQ(ps->samplers.size(), 1u);
   EXPECT_EQ(ps->samplers[0].unit, 3);
@@ -202,7 +202,7 @@ TEST(ShaderAssembler, ErrorsNameTheLine) {
   for (auto [text, expected] : cases) {
     std::vector<uint32_t> tokens;
     std::string error;
-    EXPECT_FALSE(tools::assembleShader(text, tokens, error)) << text;
+    EXPECT_FALSE(shader::assembleShader(text, tokens, error)) << text;
     EXPECT_NE(error.find(expected), std::string::npos) << text << " -> " << error;
   }
 }

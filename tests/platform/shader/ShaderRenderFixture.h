@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GlTestContext.h"
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/ShaderTranslator.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::test {
 
@@ -37,7 +37,7 @@ inline void expectRoundTrip(const std::vector<uint32_t>& tokens, const std::stri
   std::string listing, error;
   ASSERT_TRUE(shader::disassembleTokens(tokens, listing, error)) << error << "\n" << text;
   std::vector<uint32_t> again;
-  ASSERT_TRUE(tools::assembleShader(listing, again, error)) << error << "\n" << listing;
+  ASSERT_TRUE(shader::assembleShader(listing, again, error)) << error << "\n" << listing;
   EXPECT_EQ(again, tokens) << listing;
 }
 
@@ -58,7 +58,7 @@ inline void expectStageSourceCompiles(const shader::TranslatedShader& shader) {
 
 inline std::shared_ptr<const shader::TranslatedShader> translateText(const std::string& text, std::string& error) {
   std::vector<uint32_t> tokens;
-  if (!tools::assembleShader(text, tokens, error)) return nullptr;
+  if (!shader::assembleShader(text, tokens, error)) return nullptr;
   expectRoundTrip(tokens, text);
   auto translated = shader::translateShader(tokens, error);
   if (translated && GlTestContext::get()) expectStageSourceCompiles(*translated);

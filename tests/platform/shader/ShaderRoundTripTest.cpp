@@ -2,9 +2,9 @@
 // instruction, register type and modifier, and the codec's bounded errors.
 #include <gtest/gtest.h>
 
+#include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
-#include "tools/shader/ShaderAssembler.h"
 
 namespace qorin::shader {
 namespace {
@@ -188,7 +188,7 @@ mov oDepth, c0.z
 std::vector<uint32_t> assemble(const char* text) {
   std::vector<uint32_t> tokens;
   std::string error;
-  EXPECT_TRUE(tools::assembleShader(text, tokens, error)) << error << "\n" << text;
+  EXPECT_TRUE(shader::assembleShader(text, tokens, error)) << error << "\n" << text;
   return tokens;
 }
 

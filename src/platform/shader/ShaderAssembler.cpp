@@ -1,4 +1,4 @@
-#include "tools/shader/ShaderAssembler.h"
+#include "platform/shader/ShaderAssembler.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -7,9 +7,8 @@
 
 #include "platform/shader/ShaderCodec.h"
 
-namespace qorin::tools {
+namespace qorin::shader {
 
-using namespace qorin::shader;
 
 namespace {
 
@@ -476,4 +475,4 @@ std::vector<uint32_t> assembleOrThrow(std::string_view text) {
   return tokens;
 }
 
-}  // namespace qorin::tools
+}  // namespace qorin::shader

@@ -6,7 +6,7 @@
 //
 //   std::vector<uint32_t> tokens;
 //   std::string error;
-//   if (!qorin::tools::assembleShader("ps_2_0\n dcl t0.xy\n dcl_2d s0\n"
+//   if (!qorin::shader::assembleShader("ps_2_0\n dcl t0.xy\n dcl_2d s0\n"
 //                                     " texld r0, t0, s0\n mov oC0, r0\n", tokens, error))
 //     ... error is "line 3: ..."
 #include <cstdint>
@@ -16,9 +16,9 @@
 
 #include "platform/shader/ShaderBytecode.h"
 
-namespace qorin::tools {
+namespace qorin::shader {
 
-bool assembleProgram(std::string_view text, shader::ShaderProgram& program, std::string& error);
+bool assembleProgram(std::string_view text, ShaderProgram& program, std::string& error);
 bool assembleShader(std::string_view text, std::vector<uint32_t>& tokens, std::string& error);
 
 // The tokens as little-endian bytes, as shader packages and .bin files hold them.
@@ -27,4 +27,4 @@ std::vector<uint8_t> tokenBytes(const std::vector<uint32_t>& tokens);
 // Assembles or throws std::runtime_error with the error (for tests and tools).
 std::vector<uint32_t> assembleOrThrow(std::string_view text);
 
-}  // namespace qorin::tools
+}  // namespace qorin::shader

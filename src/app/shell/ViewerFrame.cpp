@@ -1,0 +1,33 @@
+#include "app/shell/ViewerFrame.h"
+
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/ViewMouse.h"
+#include "app/shell/ViewState.h"
+#include "platform/core/KeyState.h"
+#include "render/RenderFrame.h"
+#include "ui/CharacterChoice.h"
+
+namespace qorin::app {
+
+FrameInputs viewerFrameInputs() {
+  FrameInputs inputs;
+  inputs.showing = viewState() == kViewStateShowing;
+  inputs.choice = &ui::characterChoice();
+  inputs.camera = orbitCamera();
+  // The projection follows the view's client area as the window lays it out.
+  inputs.viewWidth = viewMouseState().clientWidth;
+  inputs.viewHeight = viewMouseState().clientHeight;
+  for (int key = '1'; key <= '9'; ++key)
+    if (isKeyDown(key)) inputs.heldAnimationKeys |= animationKeyBit(key);
+  inputs.pose.referencePose = isKeyDown(kVkRightShift);
+  inputs.pose.noDeformation = isKeyDown(kVkLeftShift);
+  return inputs;
+}
+
+FrameResult drawViewerFrame(FrameContext& frame) {
+  const FrameResult result = renderFrame(frame, viewerFrameInputs());
+  if (result.drawn) orbitCamera().targetHeight = result.targetHeight;
+  return result;
+}
+
+}  // namespace qorin::app

@@ -1,0 +1,17 @@
+#pragma once
+// The viewer's frame: its inputs gathered from the shell (draw gate, camera,
+// view size, the keys held) and the dialogs (the choice), the frame drawn,
+// and the camera's target height kept as the frame set it.
+#include "render/FrameContext.h"
+#include "render/FrameInputs.h"
+
+namespace qorin::app {
+
+// The keyboard is read here and nowhere below the shell: the animation keys
+// '1' to '9', Right Shift for the reference pose, Left Shift for no
+// deformation.
+FrameInputs viewerFrameInputs();
+
+FrameResult drawViewerFrame(FrameContext& frame);
+
+}  // namespace qorin::app
