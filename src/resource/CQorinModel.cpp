@@ -34,6 +34,7 @@ void CQorinModel::release() {
     vertexBuffer_ = nullptr;
   }
   for (auto& m : materials_) m.reset();
+  declarations_.clear();
   layout_ = mdl::Layout{};
   vertexBufferSize_ = indexBufferSize_ = 0;
   CQorinBuffer::release();
@@ -42,12 +43,12 @@ void CQorinModel::release() {
 void CQorinModel::prepare() {
   if (!hasData() || prepared_) return;
   mdl::parseLayout(bytes(), layout_);
-  const ByteView file = bytes();
+  declarations_.clear();
+  declarations_.resize(layout_.meshCount);
   if (layout_.lodCount > 0) {
-    vertexBufferSize_ = std::min<uint32_t>(file.u32(layout_.lodsAt + mdl::kLodVertexBufferSizeAt),
-                                           static_cast<uint32_t>(layout_.vertexData[0].size()));
-    indexBufferSize_ = std::min<uint32_t>(file.u32(layout_.lodsAt + mdl::kLodIndexBufferSizeAt),
-                                          static_cast<uint32_t>(layout_.indexData[0].size()));
+    const mdl::Layout::Lod lod = layout_.lod(0);
+    vertexBufferSize_ = std::min<uint32_t>(lod.vertexBufferSize, static_cast<uint32_t>(layout_.vertexData[0].size()));
+    indexBufferSize_ = std::min<uint32_t>(lod.indexBufferSize, static_cast<uint32_t>(layout_.indexData[0].size()));
   }
   prepared_ = true;
   visible = true;
@@ -55,9 +56,8 @@ void CQorinModel::prepare() {
 
 int CQorinModel::setAttribute(const char* name, bool on) {
   if (!hasData() || !prepared_ || !name) return 0;
-  const ByteView file = bytes();
   for (uint32_t i = 0; i < layout_.attributeCount; ++i) {
-    if (layout_.string(file.u32(layout_.attributesAt + size_t(i) * 4)) != name) continue;
+    if (layout_.string(layout_.attributeName(i)) != name) continue;
     const uint32_t bit = 1u << (i % 32);
     attributeMask = on ? (attributeMask | bit) : (attributeMask & ~bit);
     return 1;
@@ -67,9 +67,8 @@ int CQorinModel::setAttribute(const char* name, bool on) {
 
 int CQorinModel::setShape(const char* name, bool on) {
   if (!hasData() || !prepared_ || !name) return 0;
-  const ByteView file = bytes();
   for (uint32_t i = 0; i < layout_.shapeCount; ++i) {
-    if (layout_.string(file.u32(layout_.shapesAt + size_t(i) * mdl::kShapeSize)) != name) continue;
+    if (layout_.string(layout_.shape(i).name) != name) continue;
     const uint32_t bit = 1u << (i % 32);
     shapeMask = on ? (shapeMask | bit) : (shapeMask & ~bit);
     return 1;
@@ -87,37 +86,33 @@ int CQorinModel::getBoundingBox(uint32_t index, float out[8]) const {
     layout = &l;
   }
   if (index >= layout->boxCount) return 0;
-  std::memcpy(out, bytes().data() + layout->boxesAt + size_t(index) * mdl::kBoundingBoxSize, mdl::kBoundingBoxSize);
+  const ByteView box = layout->boundingBox(index);
+  for (int i = 0; i < 8; ++i) out[i] = box.f32(size_t(i) * 4);
   return 1;
 }
 
 const char* CQorinModel::meshProblem(uint32_t m) const {
-  const ByteView file = bytes();
   if (m >= layout_.meshCount) return "mesh";
-  const size_t at = layout_.meshesAt + size_t(m) * mdl::kMeshSize;
   if (!layout_.decls.has(size_t(m) * mdl::kDeclRecordSize, mdl::kDeclRecordSize)) return "vertex declaration";
-  const uint32_t material = file.u16(at + mdl::kMeshMaterialAt);
-  if (material >= mdl::kMaterialSlots || material >= layout_.materialCount) return "material";
-  if (file.u16(at + mdl::kMeshBoneTableAt) >= layout_.boneTableCount) return "bone table";
-  const uint32_t first = file.u16(at + mdl::kMeshFirstSubmeshAt), count = file.u16(at + mdl::kMeshSubmeshCountAt);
+  const mdl::Layout::Mesh mesh = layout_.mesh(m);
+  if (mesh.material >= mdl::kMaterialSlots || mesh.material >= layout_.materialCount) return "material";
+  if (mesh.boneTable >= layout_.boneTableCount) return "bone table";
+  const uint32_t first = mesh.firstSubmesh, count = mesh.submeshCount;
   if (first + count > layout_.submeshCount) return "submesh";
   const uint64_t indexCount = indexBufferSize_ / 2;
   for (uint32_t s = first; s < first + count; ++s) {
-    const size_t sat = layout_.submeshesAt + size_t(s) * mdl::kSubmeshSize;
-    if (uint64_t(file.u32(sat)) + file.u32(sat + 4) > indexCount) return "index range";
+    const mdl::Layout::Submesh submesh = layout_.submesh(s);
+    if (uint64_t(submesh.firstIndex) + submesh.indexCount > indexCount) return "index range";
   }
-  const uint64_t vertices = file.u32(at + mdl::kMeshVertexCountAt);
   for (int stream = 0; stream < 3; ++stream) {
-    const uint32_t stride = file.u8(at + mdl::kMeshStrideAt + stream);
-    const uint64_t offset = file.u32(at + mdl::kMeshStreamOffsetAt + 4 * stream);
-    if (stride && offset + vertices * stride > vertexBufferSize_) return "vertex stream";
+    const uint64_t offset = mesh.streamOffset[stream], stride = mesh.stride[stream];
+    if (stride && offset + uint64_t(mesh.vertexCount) * stride > vertexBufferSize_) return "vertex stream";
   }
   return nullptr;
 }
 
 void CQorinModel::createBuffers(int slot) {
   Device* device = resourceDevice();
-  const ByteView file = bytes();
   if (!vertexBuffer_) {
     debugTrace("CQorinModel::draw pos(%d)\r\n", slot);
     HRESULT hr = device->CreateVertexBuffer(vertexBufferSize_, 0, 0, D3DPOOL_DEFAULT, &vertexBuffer_, nullptr);
@@ -146,16 +141,15 @@ void CQorinModel::createBuffers(int slot) {
         // tables or the buffer are passed over.
         for (uint32_t s = 0; s < layout_.shapeCount; ++s) {
           if (!(shapeMask & (1u << (s % 32)))) continue;
-          const size_t sat = layout_.shapesAt + size_t(s) * mdl::kShapeSize;
-          const uint32_t firstMesh = file.u16(sat + 4), meshCount = file.u16(sat + 10);
+          const mdl::Layout::Shape shape = layout_.shape(s);
+          const uint32_t firstMesh = shape.firstMesh, meshCount = shape.meshCount;
           for (uint32_t sm = firstMesh; sm < firstMesh + meshCount && sm < layout_.shapeMeshCount; ++sm) {
-            const size_t mat = layout_.shapeMeshesAt + size_t(sm) * mdl::kShapeMeshSize;
-            const uint64_t indexOffset = file.u32(mat), valueCount = file.u32(mat + 4), firstValue = file.u32(mat + 8);
-            for (uint64_t v = firstValue; v < firstValue + valueCount && v < layout_.shapeValueCount; ++v) {
-              const size_t vat = layout_.shapeValuesAt + size_t(v) * mdl::kShapeValueSize;
-              const uint64_t target = indexOffset + file.u16(vat);
-              const uint16_t vertex = file.u16(vat + 2);
-              if (target < indexCount) std::memcpy(indices + target * 2, &vertex, 2);
+            const mdl::Layout::ShapeMesh shapeMesh = layout_.shapeMesh(sm);
+            const uint64_t first = shapeMesh.firstValue, count = shapeMesh.valueCount;
+            for (uint64_t v = first; v < first + count && v < layout_.shapeValueCount; ++v) {
+              const mdl::Layout::ShapeValue value = layout_.shapeValue(static_cast<uint32_t>(v));
+              const uint64_t target = uint64_t(shapeMesh.indexOffset) + value.index;
+              if (target < indexCount) std::memcpy(indices + target * 2, &value.vertex, 2);
             }
           }
         }
@@ -166,7 +160,6 @@ void CQorinModel::createBuffers(int slot) {
 }
 
 void CQorinModel::buildJointTable(ModelOwner& owner, int slot, uint32_t mesh) {
-  const ByteView file = bytes();
   // The world matrix: the three world-view rows the frame stored, completed
   // with (0, 0, 0, 1) and transposed back.
   Matrix stored;
@@ -178,13 +171,12 @@ void CQorinModel::buildJointTable(ModelOwner& owner, int slot, uint32_t mesh) {
   Matrix world;
   matrixTranspose(world, stored);
 
-  const size_t meshAt = layout_.meshesAt + size_t(mesh) * mdl::kMeshSize;
-  const size_t tableAt = layout_.boneTablesAt + size_t(file.u16(meshAt + mdl::kMeshBoneTableAt)) * mdl::kBoneTableSize;
+  const uint32_t table = layout_.mesh(mesh).boneTable;
   for (uint32_t k = 0; k < mdl::kBoneTableEntries; ++k) {
-    const int16_t entry = file.i16(tableAt + k * 2);
+    const int16_t entry = layout_.boneTableEntry(table, k);
     Matrix joint;  // identity
     if (entry >= 0 && uint32_t(entry) < layout_.boneCount) {
-      const std::string_view name = layout_.string(file.u32(layout_.bonesAt + size_t(entry) * 4));
+      const std::string_view name = layout_.string(layout_.boneName(uint32_t(entry)));
       const std::string boneName(name);
       const int bone = owner.findJoint(slot, boneName.c_str());
       if (bone >= 0) owner.getJointMatrix(slot, bone, joint);
@@ -206,16 +198,11 @@ void CQorinModel::draw(ModelOwner& owner, int slot, uint32_t phase) {
   if (!resourceDevice()) return;
   createBuffers(slot);
 
-  const ByteView file = bytes();
-  const size_t lod = layout_.lodsAt;
-  const bool hasLod = layout_.lodCount > 0;
-  const uint32_t mainIndex = hasLod ? file.u16(lod + mdl::kLodMainIndexAt) : 0;
-  const uint32_t mainCount = hasLod ? file.u16(lod + mdl::kLodMainCountAt) : 0;
+  const mdl::Layout::Lod lod = layout_.lodCount > 0 ? layout_.lod(0) : mdl::Layout::Lod{};
+  const uint32_t mainIndex = lod.mainIndex, mainCount = lod.mainCount;
   debugTrace("0:numUseMesh:%d indexUseMesh:%d\r\n", mainCount, mainIndex);
-  debugTrace("1:numUseMesh:%d indexUseMesh:%d\r\n", hasLod ? file.u16(lod + mdl::kLodSecondCountAt) : 0,
-             hasLod ? file.u16(lod + mdl::kLodSecondIndexAt) : 0);
-  debugTrace("2:numUseMesh:%d indexUseMesh:%d\r\n", hasLod ? file.u16(lod + mdl::kLodThirdCountAt) : 0,
-             hasLod ? file.u16(lod + mdl::kLodThirdIndexAt) : 0);
+  debugTrace("1:numUseMesh:%d indexUseMesh:%d\r\n", lod.secondCount, lod.secondIndex);
+  debugTrace("2:numUseMesh:%d indexUseMesh:%d\r\n", lod.thirdCount, lod.thirdIndex);
 
   for (uint32_t m = mainIndex; m < mainIndex + mainCount; ++m) {
     if (const char* problem = meshProblem(m)) {
@@ -236,35 +223,14 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
     debugTrace("CQorinModel::draw mesh(%d) skip: %hs out of range\r\n", mesh, problem);
     return;
   }
-  const ByteView file = bytes();
-  const size_t at = layout_.meshesAt + size_t(mesh) * mdl::kMeshSize;
+  const mdl::Layout::Mesh record = layout_.mesh(mesh);
+  VertexDeclaration* declaration = meshDeclaration(*device, mesh);
 
-  // The element list ends at the first stream byte with its top bit set, or
-  // after the record's 17 entries.
-  D3DVERTEXELEMENT9 elements[mdl::kDeclEntries + 1];
-  uint32_t n = 0;
-  const ByteView record = layout_.decls.sub(size_t(mesh) * mdl::kDeclRecordSize, mdl::kDeclRecordSize);
-  for (; n < mdl::kDeclEntries; ++n) {
-    const size_t e = n * mdl::kDeclEntrySize;
-    const uint8_t stream = record.u8(e);
-    if (stream & 0x80) break;
-    elements[n].Stream = stream;
-    elements[n].Offset = record.u8(e + 1);
-    elements[n].Type = mdl::declType(record.u8(e + 2));
-    elements[n].Method = 0;
-    elements[n].Usage = mdl::declUsage(record.u8(e + 3));
-    elements[n].UsageIndex = record.u8(e + 4);
-  }
-  elements[n] = D3DDECL_END;
-  VertexDeclaration* declaration = nullptr;
-  HRESULT hr = device->CreateVertexDeclaration(elements, &declaration);
-  if (FAILED(hr)) debugTrace("FAILED CreateVertexDeclaration hr:%08X\r\n", hr);
-
-  const uint32_t materialIndex = file.u16(at + mdl::kMeshMaterialAt);
+  const uint32_t materialIndex = record.material;
   int stain = 0;
   if (!materials_[materialIndex]) {
     auto material = std::make_unique<CQorinMaterial>();
-    const std::string baseName(layout_.string(file.u32(layout_.materialsAt + size_t(materialIndex) * 4)));
+    const std::string baseName(layout_.string(layout_.materialName(materialIndex)));
     debugTrace("Material BaseName = (%hs)\r\n", baseName.c_str());
     std::string path = baseName;
     const size_t slash = baseName.rfind('/');
@@ -277,12 +243,12 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
   CQorinMaterial* material = materials_[materialIndex].get();
   material->prepare(stain);
 
-  hr = device->SetVertexDeclaration(declaration);
+  HRESULT hr = device->SetVertexDeclaration(declaration);
   if (FAILED(hr)) debugTrace("FAILED SetVertexDeclaration hr:%08X\r\n", hr);
   uint32_t offsets[3], strides[3];
   for (int s = 0; s < 3; ++s) {
-    offsets[s] = file.u32(at + mdl::kMeshStreamOffsetAt + 4 * s);
-    strides[s] = file.u8(at + mdl::kMeshStrideAt + s);
+    offsets[s] = record.streamOffset[s];
+    strides[s] = record.stride[s];
   }
   if (strides[0]) debugTrace("StreamSource0: %d(%d)\r\n", offsets[0], strides[0]);
   if (strides[1]) debugTrace("StreamSource1: %d(%d)\r\n", offsets[1], strides[1]);
@@ -294,11 +260,11 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
 
   material->bind(phase);
 
-  const uint32_t vertices = file.u32(at + mdl::kMeshVertexCountAt);
-  const uint32_t first = file.u16(at + mdl::kMeshFirstSubmeshAt), count = file.u16(at + mdl::kMeshSubmeshCountAt);
+  const uint32_t vertices = record.vertexCount;
+  const uint32_t first = record.firstSubmesh, count = record.submeshCount;
   for (uint32_t s = first; s < first + count; ++s) {
-    const size_t sat = layout_.submeshesAt + size_t(s) * mdl::kSubmeshSize;
-    const uint32_t startIndex = file.u32(sat), indexCount = file.u32(sat + 4), mask = file.u32(sat + 8);
+    const mdl::Layout::Submesh submesh = layout_.submesh(s);
+    const uint32_t startIndex = submesh.firstIndex, indexCount = submesh.indexCount, mask = submesh.attributeMask;
     if (mask != 0 && (mask & attributeMask) != mask) continue;
     debugTrace(
         "DrawIndexedPrimitive BaseVertexIndex:%d MinVertexIndex:%d NumVertices:%d startIndex:%d primCount:%d "
@@ -313,7 +279,35 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
   device->SetVertexDeclaration(nullptr);
   material->unbindShaders();
   material->unbindSamplers();
-  if (declaration) declaration->Release();
+}
+
+VertexDeclaration* CQorinModel::meshDeclaration(Device& device, uint32_t mesh) {
+  // Made on the mesh's first draw and kept with the model; a failed creation
+  // is tried again at the next draw.
+  if (mesh < declarations_.size() && declarations_[mesh]) return declarations_[mesh].get();
+  // The element list ends at the first stream byte with its top bit set, or
+  // after the record's 17 entries.
+  D3DVERTEXELEMENT9 elements[mdl::kDeclEntries + 1];
+  uint32_t n = 0;
+  const ByteView record = layout_.declRecord(mesh);
+  for (; n < mdl::kDeclEntries; ++n) {
+    const size_t e = n * mdl::kDeclEntrySize;
+    const uint8_t stream = record.u8(e + mdl::kDeclStreamAt);
+    if (stream & mdl::kDeclEndStreamBit) break;
+    elements[n].Stream = stream;
+    elements[n].Offset = record.u8(e + mdl::kDeclOffsetInStreamAt);
+    elements[n].Type = mdl::declType(record.u8(e + mdl::kDeclTypeAt));
+    elements[n].Method = 0;
+    elements[n].Usage = mdl::declUsage(record.u8(e + mdl::kDeclUsageAt));
+    elements[n].UsageIndex = record.u8(e + mdl::kDeclUsageIndexAt);
+  }
+  elements[n] = D3DDECL_END;
+  RefPtr<VertexDeclaration> declaration;
+  HRESULT hr = device.CreateVertexDeclaration(elements, declaration.put());
+  if (FAILED(hr)) debugTrace("FAILED CreateVertexDeclaration hr:%08X\r\n", hr);
+  if (mesh >= declarations_.size()) return declaration.get();  // not kept: the mesh count says there is none
+  declarations_[mesh] = std::move(declaration);
+  return declarations_[mesh].get();
 }
 
 }  // namespace qorin

@@ -55,6 +55,8 @@ class CQorinModel : public CQorinBuffer {
   const char* meshProblem(uint32_t m) const;
   void createBuffers(int slot);
   void buildJointTable(ModelOwner& owner, int slot, uint32_t mesh);
+  // The mesh's vertex declaration, made once and reused.
+  gfx::VertexDeclaration* meshDeclaration(gfx::Device& device, uint32_t mesh);
 
   bool prepared_ = false;
   mdl::Layout layout_;
@@ -62,6 +64,7 @@ class CQorinModel : public CQorinBuffer {
   gfx::VertexBuffer* vertexBuffer_ = nullptr;
   gfx::IndexBuffer* indexBuffer_ = nullptr;
   std::array<std::unique_ptr<CQorinMaterial>, mdl::kMaterialSlots> materials_;
+  std::vector<gfx::RefPtr<gfx::VertexDeclaration>> declarations_;  // by mesh
 };
 
 }  // namespace qorin

@@ -66,4 +66,55 @@ bool parseLayout(ByteView file, Layout& l) {
   return true;
 }
 
+Layout::Mesh Layout::mesh(uint32_t index) const {
+  const size_t at = meshesAt + size_t(index) * kMeshSize;
+  Mesh m;
+  m.vertexCount = file.u32(at + kMeshVertexCountAt);
+  m.material = file.u16(at + kMeshMaterialAt);
+  m.firstSubmesh = file.u16(at + kMeshFirstSubmeshAt);
+  m.submeshCount = file.u16(at + kMeshSubmeshCountAt);
+  m.boneTable = file.u16(at + kMeshBoneTableAt);
+  for (int s = 0; s < 3; ++s) {
+    m.streamOffset[s] = file.u32(at + kMeshStreamOffsetAt + 4 * s);
+    m.stride[s] = file.u8(at + kMeshStrideAt + s);
+  }
+  return m;
+}
+
+Layout::Lod Layout::lod(uint32_t index) const {
+  const size_t at = lodsAt + size_t(index) * kLodSize;
+  Lod l;
+  l.mainIndex = file.u16(at + kLodMainIndexAt);
+  l.mainCount = file.u16(at + kLodMainCountAt);
+  l.secondIndex = file.u16(at + kLodSecondIndexAt);
+  l.secondCount = file.u16(at + kLodSecondCountAt);
+  l.thirdIndex = file.u16(at + kLodThirdIndexAt);
+  l.thirdCount = file.u16(at + kLodThirdCountAt);
+  l.vertexBufferSize = file.u32(at + kLodVertexBufferSizeAt);
+  l.indexBufferSize = file.u32(at + kLodIndexBufferSizeAt);
+  return l;
+}
+
+Layout::Submesh Layout::submesh(uint32_t index) const {
+  const size_t at = submeshesAt + size_t(index) * kSubmeshSize;
+  return {file.u32(at + kSubmeshFirstIndexAt), file.u32(at + kSubmeshIndexCountAt),
+          file.u32(at + kSubmeshAttributeMaskAt)};
+}
+
+Layout::Shape Layout::shape(uint32_t index) const {
+  const size_t at = shapesAt + size_t(index) * kShapeSize;
+  return {file.u32(at + kShapeNameAt), file.u16(at + kShapeFirstMeshAt), file.u16(at + kShapeRecordMeshCountAt)};
+}
+
+Layout::ShapeMesh Layout::shapeMesh(uint32_t index) const {
+  const size_t at = shapeMeshesAt + size_t(index) * kShapeMeshSize;
+  return {file.u32(at + kShapeMeshIndexOffsetAt), file.u32(at + kShapeMeshValueCountAt),
+          file.u32(at + kShapeMeshFirstValueAt)};
+}
+
+Layout::ShapeValue Layout::shapeValue(uint32_t index) const {
+  const size_t at = shapeValuesAt + size_t(index) * kShapeValueSize;
+  return {file.u16(at + kShapeValueIndexAt), file.u16(at + kShapeValueVertexAt)};
+}
+
 }  // namespace qorin::mdl

@@ -53,6 +53,22 @@ constexpr uint32_t kLodMainIndexAt = 0, kLodMainCountAt = 2, kLodSecondIndexAt =
 constexpr uint32_t kMeshVertexCountAt = 0, kMeshMaterialAt = 8, kMeshFirstSubmeshAt = 10, kMeshSubmeshCountAt = 12,
                    kMeshBoneTableAt = 14, kMeshStreamOffsetAt = 20, kMeshStrideAt = 32;
 
+// Submesh record fields (u32).
+constexpr uint32_t kSubmeshFirstIndexAt = 0, kSubmeshIndexCountAt = 4, kSubmeshAttributeMaskAt = 8;
+
+// Shape record fields: the name offset (u32), then per level of detail the
+// first shape mesh and the shape mesh count (u16 each).
+constexpr uint32_t kShapeNameAt = 0, kShapeFirstMeshAt = 4, kShapeRecordMeshCountAt = 10;
+// Shape mesh record fields (u32) and shape value fields (u16).
+constexpr uint32_t kShapeMeshIndexOffsetAt = 0, kShapeMeshValueCountAt = 4, kShapeMeshFirstValueAt = 8;
+constexpr uint32_t kShapeValueIndexAt = 0, kShapeValueVertexAt = 2;
+
+// Vertex-declaration entry fields (u8).
+constexpr uint32_t kDeclStreamAt = 0, kDeclOffsetInStreamAt = 1, kDeclTypeAt = 2, kDeclUsageAt = 3,
+                   kDeclUsageIndexAt = 4;
+// A stream byte with this bit set ends the element list.
+constexpr uint8_t kDeclEndStreamBit = 0x80;
+
 // Element type codes to Direct3D declaration types, and usage codes to usages.
 constexpr uint8_t kDeclTypeUnused = 17;
 constexpr uint8_t kUsageSample = 13;
@@ -96,6 +112,51 @@ struct Layout {
 
   // A name from the string area; empty when the offset is outside it.
   std::string_view string(uint32_t offset) const { return strings.cstring(offset); }
+
+  // The records by index. Callers keep the index below the table's count;
+  // a field past the file reads as zero.
+  struct Mesh {
+    uint32_t vertexCount = 0;
+    uint16_t material = 0, firstSubmesh = 0, submeshCount = 0, boneTable = 0;
+    uint32_t streamOffset[3] = {};
+    uint8_t stride[3] = {};
+  };
+  Mesh mesh(uint32_t index) const;
+  struct Submesh {
+    uint32_t firstIndex = 0, indexCount = 0, attributeMask = 0;
+  };
+  Submesh submesh(uint32_t index) const;
+  struct Lod {
+    uint16_t mainIndex = 0, mainCount = 0, secondIndex = 0, secondCount = 0, thirdIndex = 0, thirdCount = 0;
+    uint32_t vertexBufferSize = 0, indexBufferSize = 0;
+  };
+  Lod lod(uint32_t index) const;
+  // A shape's name and the first level of detail's shape meshes.
+  struct Shape {
+    uint32_t name = 0;
+    uint16_t firstMesh = 0, meshCount = 0;
+  };
+  Shape shape(uint32_t index) const;
+  struct ShapeMesh {
+    uint32_t indexOffset = 0, valueCount = 0, firstValue = 0;
+  };
+  ShapeMesh shapeMesh(uint32_t index) const;
+  struct ShapeValue {
+    uint16_t index = 0, vertex = 0;  // index: added to the shape mesh's offset
+  };
+  ShapeValue shapeValue(uint32_t index) const;
+  // String offsets of the name tables.
+  uint32_t materialName(uint32_t index) const { return file.u32(materialsAt + size_t(index) * 4); }
+  uint32_t attributeName(uint32_t index) const { return file.u32(attributesAt + size_t(index) * 4); }
+  uint32_t boneName(uint32_t index) const { return file.u32(bonesAt + size_t(index) * 4); }
+  // Entry k of a bone table: a bone index, negative for none.
+  int16_t boneTableEntry(uint32_t table, uint32_t k) const {
+    return file.i16(boneTablesAt + size_t(table) * kBoneTableSize + size_t(k) * 2);
+  }
+  // A bounding box's eight floats (minimum, maximum).
+  ByteView boundingBox(uint32_t index) const { return file.sub(boxesAt + size_t(index) * kBoundingBoxSize, kBoundingBoxSize); }
+  // A mesh's vertex-declaration record.
+  ByteView declRecord(uint32_t mesh) const { return decls.sub(size_t(mesh) * kDeclRecordSize, kDeclRecordSize); }
 };
 
 // Lays the tables out; false when there is not even a file header.

@@ -162,12 +162,16 @@ TEST_F(ModelDrawTest, MeshesShowTheirMaterialsColoursWhereTheJointsPutThem) {
     EXPECT_TRUE(capture.contains(line)) << line;
   EXPECT_FALSE(capture.all().find("FAILED") != std::string::npos) << capture.all();
 
-  // Materials are made once; attributes switch submeshes on the next draw.
+  // Materials and vertex declarations are made once; attributes switch
+  // submeshes on the next draw.
   CQorinMaterial* left = model.material(0);
   ASSERT_NE(left, nullptr);
+  const uint64_t declarations = device->counters().declarationsMade;
+  EXPECT_EQ(declarations, 2u);  // one per mesh
   EXPECT_EQ(model.setAttribute("atr_right", false), 1);
   image = drawn();
   EXPECT_EQ(model.material(0), left);
+  EXPECT_EQ(device->counters().declarationsMade, declarations);
   EXPECT_TRUE(near(image.argb(16, 48), kLeftColour));
   EXPECT_TRUE(near(image.argb(48, 48), kClear)) << std::hex << image.argb(48, 48);
 }

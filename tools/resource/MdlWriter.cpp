@@ -12,20 +12,19 @@ std::vector<uint8_t> declarations(const MdlDef& def) {
   ByteWriter w;
   for (const auto& mesh : def.meshes) {
     if (mesh.elements.size() > mdl::kDeclEntries) throw std::invalid_argument("too many vertex elements");
-    size_t start = w.size();
+    const size_t start = w.size();
+    w.zeros(mdl::kDeclRecordSize);
+    size_t at = start;
     for (const auto& e : mesh.elements) {
-      w.u8(e.stream);
-      w.u8(e.offset);
-      w.u8(e.type);
-      w.u8(e.usage);
-      w.u8(e.usageIndex);
-      w.zeros(3);
+      w.patch<uint8_t>(at + mdl::kDeclStreamAt, e.stream);
+      w.patch<uint8_t>(at + mdl::kDeclOffsetInStreamAt, e.offset);
+      w.patch<uint8_t>(at + mdl::kDeclTypeAt, e.type);
+      w.patch<uint8_t>(at + mdl::kDeclUsageAt, e.usage);
+      w.patch<uint8_t>(at + mdl::kDeclUsageIndexAt, e.usageIndex);
+      at += mdl::kDeclEntrySize;
     }
-    if (mesh.elements.size() < mdl::kDeclEntries) {
-      w.u8(0xFF);
-      w.zeros(7);
-    }
-    w.zeros(start + mdl::kDeclRecordSize - w.size());
+    // The end marker: a stream byte of 0xFF.
+    if (mesh.elements.size() < mdl::kDeclEntries) w.patch<uint8_t>(at + mdl::kDeclStreamAt, 0xFF);
   }
   return w.bytes;
 }
@@ -74,24 +73,26 @@ std::vector<uint8_t> modelData(const MdlDef& def) {
     w.patch<uint32_t>(at + mdl::kLodIndexBufferSizeAt, static_cast<uint32_t>(lod.indices.size() * 2));
   }
   for (const auto& m : def.meshes) {
-    w.u32(m.vertexCount);
-    w.u32(0);
-    w.u16(m.materialIndex);
-    w.u16(m.firstSubmesh);
-    w.u16(m.submeshCount);
-    w.u16(m.boneTableIndex);
-    w.u32(0);
-    for (uint32_t o : m.streamOffsets) w.u32(o);
-    for (uint8_t s : m.strides) w.u8(s);
-    w.u8(0);
+    const size_t at = w.size();
+    w.zeros(mdl::kMeshSize);
+    w.patch<uint32_t>(at + mdl::kMeshVertexCountAt, m.vertexCount);
+    w.patch<uint16_t>(at + mdl::kMeshMaterialAt, m.materialIndex);
+    w.patch<uint16_t>(at + mdl::kMeshFirstSubmeshAt, m.firstSubmesh);
+    w.patch<uint16_t>(at + mdl::kMeshSubmeshCountAt, m.submeshCount);
+    w.patch<uint16_t>(at + mdl::kMeshBoneTableAt, m.boneTableIndex);
+    for (int s = 0; s < 3; ++s) {
+      w.patch<uint32_t>(at + mdl::kMeshStreamOffsetAt + 4 * s, m.streamOffsets[s]);
+      w.patch<uint8_t>(at + mdl::kMeshStrideAt + s, m.strides[s]);
+    }
   }
   w.zeros(size_t(def.skipped6Count) * mdl::kSkipped6Size);
   for (uint32_t o : attributeNames) w.u32(o);
   for (const auto& s : def.submeshes) {
-    w.u32(s.firstIndex);
-    w.u32(s.indexCount);
-    w.u32(s.attributeMask);
-    w.u32(0);
+    const size_t at = w.size();
+    w.zeros(mdl::kSubmeshSize);
+    w.patch<uint32_t>(at + mdl::kSubmeshFirstIndexAt, s.firstIndex);
+    w.patch<uint32_t>(at + mdl::kSubmeshIndexCountAt, s.indexCount);
+    w.patch<uint32_t>(at + mdl::kSubmeshAttributeMaskAt, s.attributeMask);
   }
   w.zeros(size_t(def.skipped9Count) * mdl::kSkipped9Size);
   for (uint32_t o : materialNames) w.u32(o);
@@ -101,18 +102,26 @@ std::vector<uint8_t> modelData(const MdlDef& def) {
     w.u32(0);
   }
   for (size_t i = 0; i < def.shapes.size(); ++i) {
-    w.u32(shapeNames[i]);
-    for (uint16_t v : def.shapes[i].firstMesh) w.u16(v);
-    for (uint16_t v : def.shapes[i].meshCount) w.u16(v);
+    const size_t at = w.size();
+    w.zeros(mdl::kShapeSize);
+    w.patch<uint32_t>(at + mdl::kShapeNameAt, shapeNames[i]);
+    for (int lod = 0; lod < 3; ++lod) {
+      w.patch<uint16_t>(at + mdl::kShapeFirstMeshAt + 2 * lod, def.shapes[i].firstMesh[lod]);
+      w.patch<uint16_t>(at + mdl::kShapeRecordMeshCountAt + 2 * lod, def.shapes[i].meshCount[lod]);
+    }
   }
   for (const auto& sm : def.shapeMeshes) {
-    w.u32(sm.indexOffset);
-    w.u32(sm.valueCount);
-    w.u32(sm.firstValue);
+    const size_t at = w.size();
+    w.zeros(mdl::kShapeMeshSize);
+    w.patch<uint32_t>(at + mdl::kShapeMeshIndexOffsetAt, sm.indexOffset);
+    w.patch<uint32_t>(at + mdl::kShapeMeshValueCountAt, sm.valueCount);
+    w.patch<uint32_t>(at + mdl::kShapeMeshFirstValueAt, sm.firstValue);
   }
   for (const auto& v : def.shapeValues) {
-    w.u16(v.position);
-    w.u16(v.vertex);
+    const size_t at = w.size();
+    w.zeros(mdl::kShapeValueSize);
+    w.patch<uint16_t>(at + mdl::kShapeValueIndexAt, v.position);
+    w.patch<uint16_t>(at + mdl::kShapeValueVertexAt, v.vertex);
   }
   w.u32(def.spareBytes);
   w.zeros(def.spareBytes);

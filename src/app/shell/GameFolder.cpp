@@ -57,7 +57,7 @@ bool checkGameVersion(std::string& version) {
   if (!gameFolderFits(folder, error)) return false;
   if (auto bytes = readWholeFile(folder + "game/qoringame.ver")) {
     found.assign(bytes->begin(), bytes->end());
-    // Cut after 32 characters, and at a NUL as the C string of the Part would be.
+    // Cut after 32 characters, and at a NUL: the version is a C string.
     if (size_t nul = found.find('\0'); nul != std::string::npos) found.resize(nul);
     if (found.size() > kGameVersionChars) found.resize(kGameVersionChars);
     version = found;

@@ -102,6 +102,7 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, Ver
   auto* result = new (std::nothrow) GlVertexDeclaration(std::move(list));
   if (!result) return E_OUTOFMEMORY;
   *declaration = result;
+  ++counters_.declarationsMade;
   return D3D_OK;
 }
 
