@@ -10,18 +10,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "archive/EntryFormat.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
 
 namespace qorin {
 namespace {
 
+using namespace entry;
+
 constexpr uint32_t kBlockBufferSize = 32768;
-constexpr uint32_t kStoredPayload = 32000;
-constexpr uint32_t kBlockHeaderSize = 16;
-constexpr uint32_t kTextureHeaderSize = 80;
-constexpr uint32_t kModelHeaderSize = 68;
-constexpr int kModelChunks = 11;
 // An entry header is its table of blocks; no real one comes near this.
 constexpr uint32_t kMaxEntryHeaderSize = 16u << 20;
 
@@ -72,11 +70,15 @@ struct BlockHeader {
 
   bool stored() const { return compressedSize == kStoredPayload; }
   uint32_t payloadLength() const { return stored() ? uncompressedSize : compressedSize; }
-  uint64_t recordLength() const { return (static_cast<uint64_t>(payloadLength()) + 143) & ~static_cast<uint64_t>(127); }
+  // The header and payload rounded up to whole 128-byte units.
+  uint64_t recordLength() const {
+    return (kBlockHeaderSize + static_cast<uint64_t>(payloadLength()) + kBlockAlignment - 1) &
+           ~static_cast<uint64_t>(kBlockAlignment - 1);
+  }
 };
 
 BlockHeader parseBlockHeader(ByteView bytes) {
-  return {bytes.u32(0), bytes.u32(8), bytes.u32(12)};
+  return {bytes.u32(kBlockHeaderSizeAt), bytes.u32(kBlockCompressedSizeAt), bytes.u32(kBlockUncompressedSizeAt)};
 }
 
 // Checks a block record held in memory and writes its payload to target:
@@ -143,7 +145,7 @@ class EntryReader {
     if (dat_.readAt(entry_, sizeBytes, 4) != 4) return false;
     uint32_t headerSize;
     std::memcpy(&headerSize, sizeBytes, 4);
-    if (headerSize < 0x18 || headerSize > kMaxEntryHeaderSize) return false;
+    if (headerSize < kMinHeaderSize || headerSize > kMaxEntryHeaderSize) return false;
     header_.resize(headerSize);
     if (dat_.readAt(entry_, header_.data(), headerSize) != headerSize) return false;
     view_ = ByteView(header_.data(), header_.size());
@@ -151,8 +153,8 @@ class EntryReader {
     return true;
   }
 
-  uint32_t type() const { return view_.u32(4); }
-  uint32_t rebuiltSize() const { return view_.u32(8); }
+  uint32_t type() const { return view_.u32(kTypeAt); }
+  uint32_t rebuiltSize() const { return view_.u32(kRebuiltSizeAt); }
 
   // The most bytes the entry's blocks can produce: each record takes at least
   // 128 bytes of the dat file and yields at most 32,768.
@@ -162,14 +164,14 @@ class EntryReader {
   }
 
   bool readStandard(Window& w) {
-    int32_t count = view_.i32(0x14);
-    if (count < 0 || !view_.has(0x18, static_cast<uint64_t>(count) * 8)) return false;
+    int32_t count = view_.i32(kTableCountAt);
+    if (count < 0 || !view_.has(kTableAt, static_cast<uint64_t>(count) * kStandardRecordSize)) return false;
     Scratch& s = scratch();
     for (int32_t i = 0; i < count && !w.done(); ++i) {
-      size_t at = 0x18 + static_cast<size_t>(i) * 8;
-      uint32_t recordOffset = view_.u32(at);
-      int16_t toRead = view_.i16(at + 4);
-      int16_t n16 = view_.i16(at + 6);
+      size_t at = kTableAt + static_cast<size_t>(i) * kStandardRecordSize;
+      uint32_t recordOffset = view_.u32(at + kStandardOffsetAt);
+      int16_t toRead = view_.i16(at + kStandardReadLengthAt);
+      int16_t n16 = view_.i16(at + kStandardBlockSizeAt);
       if (toRead < 0 || n16 < 0) return false;
       uint32_t n = static_cast<uint32_t>(n16);
       if (!w.wants(n)) {
@@ -186,8 +188,8 @@ class EntryReader {
   }
 
   bool readTexture(Window& w) {
-    int32_t ranges = view_.i32(0x14);
-    if (ranges < 0 || !view_.has(0x18, static_cast<uint64_t>(ranges) * 20)) return false;
+    int32_t ranges = view_.i32(kTableCountAt);
+    if (ranges < 0 || !view_.has(kTableAt, static_cast<uint64_t>(ranges) * kTextureRangeSize)) return false;
     if (w.offset < kTextureHeaderSize) {
       uint8_t head[kTextureHeaderSize];
       if (dat_.readAt(dataStart_, head, kTextureHeaderSize) != kTextureHeaderSize) return false;
@@ -195,9 +197,9 @@ class EntryReader {
     }
     w.p = kTextureHeaderSize;
     for (int32_t r = 0; r < ranges && !w.done(); ++r) {
-      size_t at = 0x18 + static_cast<size_t>(r) * 20;
-      uint64_t pos = dataStart_ + view_.u32(at);
-      int32_t blocks = view_.i32(at + 16);
+      size_t at = kTableAt + static_cast<size_t>(r) * kTextureRangeSize;
+      uint64_t pos = dataStart_ + view_.u32(at + kTextureRangeOffsetAt);
+      int32_t blocks = view_.i32(at + kTextureRangeBlockCountAt);
       for (int32_t b = 0; b < blocks && !w.done(); ++b)
         if (!readBlock(pos, &w)) return false;
     }
@@ -205,10 +207,10 @@ class EntryReader {
   }
 
   bool readModel(Window& w) {
-    if (!view_.has(0xB2, kModelChunks * 2)) return false;
-    auto present = [&](int i) { return view_.u32(0x44 + i * 4) != 0 && view_.i16(0xB2 + i * 2) > 0; };
-    auto firstRecord = [&](int i) { return dataStart_ + view_.u32(0x70 + i * 4); };
-    auto blockCount = [&](int i) { return view_.i16(0xB2 + i * 2); };
+    if (!view_.has(kModelChunkBlockCountAt, kModelChunks * 2)) return false;
+    auto blockCount = [&](int i) { return view_.i16(kModelChunkBlockCountAt + i * 2); };
+    auto present = [&](int i) { return view_.u32(kModelChunkPresentAt + i * 4) != 0 && blockCount(i) > 0; };
+    auto firstRecord = [&](int i) { return dataStart_ + view_.u32(kModelChunkOffsetsAt + i * 4); };
 
     if (w.offset < kModelHeaderSize) {
       uint32_t head[kModelHeaderSize / 4] = {};

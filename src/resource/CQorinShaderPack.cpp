@@ -147,13 +147,10 @@ CQorinShaderPack::Choice CQorinShaderPack::scan() const {
   const uint32_t words = layout_.keyWords();
   Choice best{0, words * 100, false};
   for (uint32_t i = 0; i < layout_.nodesAt.size(); ++i) {
-    const uint8_t* values = file.data() + layout_.nodesAt[i] + shpk::kNodeHeadSize + shpk::kPhaseCount;
+    const shpk::Node node = layout_.node(file, i);
     uint32_t differing = 0;
-    for (uint32_t k = 0; k < words; ++k) {
-      uint32_t v;
-      std::memcpy(&v, values + size_t(k) * 4, 4);
-      if (v != keyValues_[k]) ++differing;
-    }
+    for (uint32_t k = 0; k < words; ++k)
+      if (node.keyValue(k) != keyValues_[k]) ++differing;
     const uint32_t score = differing * 4;
     if (score == 0) return Choice{i, 0, true};
     if (score < best.score) best = Choice{i, score, false};
@@ -185,20 +182,18 @@ uint32_t CQorinShaderPack::findSwitch() {
 void CQorinShaderPack::getShaderPair(uint32_t node, uint32_t phase, uint32_t& vertexShader,
                                      uint32_t& pixelShader) const {
   if (!hasData() || node >= layout_.nodesAt.size()) return;
-  const ByteView file = bytes();
-  const size_t at = layout_.nodesAt[node];
-  const uint32_t passes = file.u32(at + 4);
+  const shpk::Node record = layout_.node(bytes(), node);
+  const uint32_t passes = record.passCount();
   if (passes == 0) return;
   uint32_t pass = passes - 1;
   if (phase < shpk::kPhaseCount) {
-    const int8_t index = static_cast<int8_t>(file.u8(at + shpk::kNodeHeadSize + phase));
+    const int8_t index = record.passForPhase(phase);
     // A pass number the node doesn't have is taken as its last pass.
     if (index >= 0 && uint32_t(index) < passes) pass = uint32_t(index);
   }
-  const size_t passAt = at + shpk::kNodeHeadSize + shpk::kPhaseCount + size_t(layout_.keyWords()) * 4 +
-                        size_t(pass) * shpk::kPassSize;
-  vertexShader = file.u32(passAt + 4);
-  pixelShader = file.u32(passAt + 8);
+  const shpk::Node::Pass chosen = record.pass(pass);
+  vertexShader = chosen.vertexShader;
+  pixelShader = chosen.pixelShader;
 }
 
 // ---------------------------------------------------------------------------

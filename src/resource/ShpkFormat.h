@@ -31,11 +31,36 @@ constexpr uint32_t kGapAfterKeys = 8;
 constexpr uint32_t kNodeHeadSize = 8;  // u32 not read, u32 pass count
 constexpr uint32_t kPhaseCount = 16;   // signed pass index per phase
 constexpr uint32_t kPassSize = 12;
+// A node: its head, the pass index of each phase (i8), the value of each key
+// word (u32), then its passes (u32 not read, u32 vertex shader, u32 pixel
+// shader).
+constexpr uint32_t kNodeIdAt = 0, kNodePassCountAt = 4, kNodePassByPhaseAt = kNodeHeadSize,
+                   kNodeKeysAt = kNodeHeadSize + kPhaseCount;
+constexpr uint32_t kPassIdAt = 0, kPassVertexShaderAt = 4, kPassPixelShaderAt = 8;
 constexpr uint32_t kExtraKeyWords = 2;
 // Vertex shader bytecode sits this far into its blob.
 constexpr uint32_t kVertexBlobPrefix = 4;
 // The two extra key words' values in a fresh key state.
 constexpr uint32_t kExtraKeyDefaults[2] = {0xB18FE63D, 0xF43B2F35};
+
+// One node read in place; every field past the bytes reads as zero.
+struct Node {
+  ByteView file;
+  size_t at = 0;
+  uint32_t keyWords = 0;
+
+  uint32_t passCount() const { return file.u32(at + kNodePassCountAt); }
+  // The pass the phase (below kPhaseCount) asks for; negative for none.
+  int8_t passForPhase(uint32_t phase) const { return static_cast<int8_t>(file.u8(at + kNodePassByPhaseAt + phase)); }
+  uint32_t keyValue(uint32_t word) const { return file.u32(at + kNodeKeysAt + size_t(word) * 4); }
+  struct Pass {
+    uint32_t vertexShader = 0, pixelShader = 0;
+  };
+  Pass pass(uint32_t index) const {
+    const size_t passAt = at + kNodeKeysAt + size_t(keyWords) * 4 + size_t(index) * kPassSize;
+    return {file.u32(passAt + kPassVertexShaderAt), file.u32(passAt + kPassPixelShaderAt)};
+  }
+};
 
 struct Resource {
   uint32_t id = 0;
@@ -70,6 +95,13 @@ struct Layout {
 
   uint32_t keyTotal() const { return keyCounts[0] + keyCounts[1] + keyCounts[2] + keyCounts[3]; }
   uint32_t keyWords() const { return keyTotal() + kExtraKeyWords; }
+  // Node index (below nodesAt.size()) of the package's bytes.
+  Node node(ByteView bytes, size_t index) const { return Node{bytes, nodesAt[index], keyWords()}; }
+  // Key record k of key table t: the key's id and its default value.
+  uint32_t keyId(ByteView bytes, int table, uint32_t k) const { return bytes.u32(keyTablesAt[table] + size_t(k) * kKeySize); }
+  uint32_t keyDefault(ByteView bytes, int table, uint32_t k) const {
+    return bytes.u32(keyTablesAt[table] + size_t(k) * kKeySize + 4);
+  }
   static Resource resource(ByteView bytes, size_t at) {
     return Resource{bytes.u32(at), bytes.u32(at + 4), bytes.u16(at + 12), bytes.u16(at + 14)};
   }

@@ -9,11 +9,12 @@
 #include <stdexcept>
 
 #include "archive/ArchiveKey.h"
+#include "archive/EntryFormat.h"
+#include "archive/GameArchive.h"
 
 namespace qorin::tools {
 namespace {
 
-constexpr uint32_t kStoredPayload = 32000;
 
 void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   if (out.size() < at + 4) out.resize(at + 4);
@@ -66,15 +67,14 @@ std::vector<uint8_t> makeBlockRecord(const uint8_t* data, size_t size, BlockMode
   if (!stored) {
     payload = rawDeflate(data, size, level);
     // A payload whose length happens to be the stored marker would be misread.
-    if (payload.size() == kStoredPayload) stored = true;
+    if (payload.size() == entry::kStoredPayload) stored = true;
   }
   if (stored) payload.assign(data, data + size);
-  std::vector<uint8_t> record(round128(16 + payload.size()), 0);
-  put32(record, 0, 16);
-  put32(record, 4, 0);
-  put32(record, 8, stored ? kStoredPayload : static_cast<uint32_t>(payload.size()));
-  put32(record, 12, static_cast<uint32_t>(size));
-  if (!payload.empty()) std::memcpy(record.data() + 16, payload.data(), payload.size());
+  std::vector<uint8_t> record(round128(entry::kBlockHeaderSize + payload.size()), 0);
+  put32(record, entry::kBlockHeaderSizeAt, entry::kBlockHeaderSize);
+  put32(record, entry::kBlockCompressedSizeAt, stored ? entry::kStoredPayload : static_cast<uint32_t>(payload.size()));
+  put32(record, entry::kBlockUncompressedSizeAt, static_cast<uint32_t>(size));
+  if (!payload.empty()) std::memcpy(record.data() + entry::kBlockHeaderSize, payload.data(), payload.size());
   return record;
 }
 
@@ -88,18 +88,19 @@ void ArchiveWriter::addStandard(const std::string& path, const std::string& text
 
 void ArchiveWriter::addStandard(const std::string& path, const std::vector<uint8_t>& bytes) {
   auto records = blockRecords(bytes.data(), bytes.size(), blockSize, blockMode, deflateLevel);
-  size_t headerSize = round128(0x18 + records.size() * 8);
+  size_t headerSize = round128(entry::kTableAt + records.size() * entry::kStandardRecordSize);
   std::vector<uint8_t> entry(headerSize, 0);
-  put32(entry, 0, static_cast<uint32_t>(headerSize));
-  put32(entry, 4, 2);
-  put32(entry, 8, static_cast<uint32_t>(bytes.size()));
-  put32(entry, 0x14, static_cast<uint32_t>(records.size()));
+  put32(entry, entry::kHeaderSizeAt, static_cast<uint32_t>(headerSize));
+  put32(entry, entry::kTypeAt, kEntryStandard);
+  put32(entry, entry::kRebuiltSizeAt, static_cast<uint32_t>(bytes.size()));
+  put32(entry, entry::kTableCountAt, static_cast<uint32_t>(records.size()));
   size_t offset = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     size_t n = std::min<size_t>(blockSize, bytes.size() - i * blockSize);
-    put32(entry, 0x18 + i * 8, static_cast<uint32_t>(offset));
-    put16(entry, 0x18 + i * 8 + 4, static_cast<uint16_t>(records[i].size()));
-    put16(entry, 0x18 + i * 8 + 6, static_cast<uint16_t>(n));
+    const size_t at = entry::kTableAt + i * entry::kStandardRecordSize;
+    put32(entry, at + entry::kStandardOffsetAt, static_cast<uint32_t>(offset));
+    put16(entry, at + entry::kStandardReadLengthAt, static_cast<uint16_t>(records[i].size()));
+    put16(entry, at + entry::kStandardBlockSizeAt, static_cast<uint16_t>(n));
     offset += records[i].size();
   }
   for (auto& r : records) entry.insert(entry.end(), r.begin(), r.end());
@@ -130,15 +131,16 @@ void ArchiveWriter::addTexture(const std::string& path, const std::vector<uint8_
     for (auto& r : records) data.insert(data.end(), r.begin(), r.end());
     at += len;
   }
-  size_t headerSize = round128(0x18 + table.size() * 20);
+  size_t headerSize = round128(entry::kTableAt + table.size() * entry::kTextureRangeSize);
   std::vector<uint8_t> entry(headerSize, 0);
-  put32(entry, 0, static_cast<uint32_t>(headerSize));
-  put32(entry, 4, 4);
-  put32(entry, 8, static_cast<uint32_t>(std::max<size_t>(bytes.size(), 80)));
-  put32(entry, 0x14, static_cast<uint32_t>(table.size()));
+  put32(entry, entry::kHeaderSizeAt, static_cast<uint32_t>(headerSize));
+  put32(entry, entry::kTypeAt, kEntryTexture);
+  put32(entry, entry::kRebuiltSizeAt, static_cast<uint32_t>(std::max<size_t>(bytes.size(), 80)));
+  put32(entry, entry::kTableCountAt, static_cast<uint32_t>(table.size()));
   for (size_t i = 0; i < table.size(); ++i) {
-    put32(entry, 0x18 + i * 20, table[i].first);
-    put32(entry, 0x18 + i * 20 + 16, table[i].second);
+    const size_t at = entry::kTableAt + i * entry::kTextureRangeSize;
+    put32(entry, at + entry::kTextureRangeOffsetAt, table[i].first);
+    put32(entry, at + entry::kTextureRangeBlockCountAt, table[i].second);
   }
   entry.insert(entry.end(), data.begin(), data.end());
   add(path, std::move(entry));
@@ -148,17 +150,17 @@ void ArchiveWriter::addModel(const std::string& path, const ModelChunks& chunks)
   constexpr size_t headerSize = 0x100;
   std::vector<uint8_t> entry(headerSize, 0);
   std::vector<uint8_t> data;
-  put32(entry, 0, headerSize);
-  put32(entry, 4, 3);
-  put32(entry, 8, static_cast<uint32_t>(rebuiltModel(chunks).size()));
-  for (int i = 0; i < 11; ++i) {
+  put32(entry, entry::kHeaderSizeAt, headerSize);
+  put32(entry, entry::kTypeAt, kEntryModel);
+  put32(entry, entry::kRebuiltSizeAt, static_cast<uint32_t>(rebuiltModel(chunks).size()));
+  for (int i = 0; i < entry::kModelChunks; ++i) {
     const auto& chunk = chunks[i];
     if (chunk.empty()) continue;
     auto records = blockRecords(chunk.data(), chunk.size(), blockSize, blockMode, deflateLevel);
-    put32(entry, 0x18 + i * 4, static_cast<uint32_t>(chunk.size()));
-    put32(entry, 0x44 + i * 4, 1);
-    put32(entry, 0x70 + i * 4, static_cast<uint32_t>(data.size()));
-    put16(entry, 0xB2 + i * 2, static_cast<uint16_t>(records.size()));
+    put32(entry, entry::kModelChunkSizesAt + i * 4, static_cast<uint32_t>(chunk.size()));
+    put32(entry, entry::kModelChunkPresentAt + i * 4, 1);
+    put32(entry, entry::kModelChunkOffsetsAt + i * 4, static_cast<uint32_t>(data.size()));
+    put16(entry, entry::kModelChunkBlockCountAt + i * 2, static_cast<uint16_t>(records.size()));
     for (auto& r : records) data.insert(data.end(), r.begin(), r.end());
   }
   entry.insert(entry.end(), data.begin(), data.end());
@@ -204,9 +206,9 @@ void ArchiveWriter::addModelFile(const std::string& path, const std::vector<uint
 }
 
 void ArchiveWriter::addEmpty(const std::string& path) {
-  std::vector<uint8_t> entry(128, 0);
-  put32(entry, 0, 128);
-  put32(entry, 4, 1);
+  std::vector<uint8_t> entry(entry::kBlockAlignment, 0);
+  put32(entry, entry::kHeaderSizeAt, entry::kBlockAlignment);
+  put32(entry, entry::kTypeAt, kEntryEmpty);
   add(path, std::move(entry));
 }
 

@@ -73,14 +73,20 @@ std::vector<uint8_t> writeShpk(const ShpkDef& def) {
   const std::vector<uint32_t> defaults = defaultKeyWords(def);
   for (size_t n = 0; n < def.nodes.size(); ++n) {
     const auto& node = def.nodes[n];
-    w.u32(static_cast<uint32_t>(n));
-    w.u32(static_cast<uint32_t>(node.passes.size()));
-    for (int8_t p : node.passIndices) w.u8(static_cast<uint8_t>(p));
-    for (size_t k = 0; k < defaults.size(); ++k) w.u32(k < node.keyValues.size() ? node.keyValues[k] : defaults[k]);
+    const size_t at = w.size();
+    w.zeros(shpk::kNodeKeysAt + defaults.size() * 4 + node.passes.size() * shpk::kPassSize);
+    w.patch<uint32_t>(at + shpk::kNodeIdAt, static_cast<uint32_t>(n));
+    w.patch<uint32_t>(at + shpk::kNodePassCountAt, static_cast<uint32_t>(node.passes.size()));
+    for (size_t phase = 0; phase < node.passIndices.size() && phase < shpk::kPhaseCount; ++phase)
+      w.patch<uint8_t>(at + shpk::kNodePassByPhaseAt + phase, static_cast<uint8_t>(node.passIndices[phase]));
+    for (size_t k = 0; k < defaults.size(); ++k)
+      w.patch<uint32_t>(at + shpk::kNodeKeysAt + 4 * k, k < node.keyValues.size() ? node.keyValues[k] : defaults[k]);
+    const size_t passesAt = at + shpk::kNodeKeysAt + defaults.size() * 4;
     for (size_t p = 0; p < node.passes.size(); ++p) {
-      w.u32(static_cast<uint32_t>(p));
-      w.u32(node.passes[p].vertexShader);
-      w.u32(node.passes[p].pixelShader);
+      const size_t passAt = passesAt + p * shpk::kPassSize;
+      w.patch<uint32_t>(passAt + shpk::kPassIdAt, static_cast<uint32_t>(p));
+      w.patch<uint32_t>(passAt + shpk::kPassVertexShaderAt, node.passes[p].vertexShader);
+      w.patch<uint32_t>(passAt + shpk::kPassPixelShaderAt, node.passes[p].pixelShader);
     }
   }
   const uint32_t stringArea = static_cast<uint32_t>(w.size());

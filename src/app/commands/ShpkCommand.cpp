@@ -76,31 +76,25 @@ void printPackage(const Package& p) {
               l.nodesAt.size());
   for (int t = 0; t < 4; ++t) {
     std::printf("key table %d:%s\n", t + 1, l.keyCounts[t] ? "" : " none");
-    for (uint32_t k = 0; k < l.keyCounts[t]; ++k) {
-      const size_t at = l.keyTablesAt[t] + size_t(k) * shpk::kKeySize;
-      std::printf("  key 0x%08X default 0x%08X\n", view.u32(at), view.u32(at + 4));
-    }
+    for (uint32_t k = 0; k < l.keyCounts[t]; ++k)
+      std::printf("  key 0x%08X default 0x%08X\n", l.keyId(view, t, k), l.keyDefault(view, t, k));
   }
   const uint32_t keyWords = l.keyWords();
   for (size_t n = 0; n < l.nodesAt.size(); ++n) {
-    const size_t at = l.nodesAt[n];
-    const uint32_t passes = view.u32(at + 4);
+    const shpk::Node node = l.node(view, n);
+    const uint32_t passes = node.passCount();
     std::printf("node %zu: passes %u\n", n, passes);
     std::printf("  keys");
-    const size_t keysAt = at + shpk::kNodeHeadSize + shpk::kPhaseCount;
     for (uint32_t k = 0; k < keyWords; ++k) {
       if (k == l.keyTotal()) std::printf(" |");
-      std::printf(" 0x%08X", view.u32(keysAt + 4 * size_t(k)));
+      std::printf(" 0x%08X", node.keyValue(k));
     }
     std::printf("\n  pass by phase");
-    for (uint32_t phase = 0; phase < shpk::kPhaseCount; ++phase) {
-      std::printf(" %d", int(int8_t(view.u8(at + shpk::kNodeHeadSize + phase))));
-    }
+    for (uint32_t phase = 0; phase < shpk::kPhaseCount; ++phase) std::printf(" %d", int(node.passForPhase(phase)));
     std::printf("\n");
-    const size_t passesAt = keysAt + size_t(keyWords) * 4;
     for (uint32_t i = 0; i < passes; ++i) {
-      const size_t pass = passesAt + size_t(i) * shpk::kPassSize;
-      std::printf("  pass %u: vs %u ps %u\n", i, view.u32(pass + 4), view.u32(pass + 8));
+      const shpk::Node::Pass pass = node.pass(i);
+      std::printf("  pass %u: vs %u ps %u\n", i, pass.vertexShader, pass.pixelShader);
     }
   }
   for (uint32_t v = 0; v < l.vertexCount; ++v) printShader(p, v, true, v);
