@@ -47,6 +47,11 @@ done
 run render --game "$game" ${characters[0]} --out anim.png --size 200x300 --anim cbbm_atk1 --time 0.5 --yaw 0.7 --pitch 0.2 --distance 3
 # shellcheck disable=SC2086
 run render --game "$game" ${characters[1]} --out dance.png --size 256x256 --anim cbem_dance01_2lp --time 1.25
+# The debug output of whole frames, trace lines included.
+# shellcheck disable=SC2086
+run --trace render --game "$game" ${characters[0]} --out trace-human.png --size 128x128
+# shellcheck disable=SC2086
+run --trace render --game "$game" ${characters[3]} --out trace-monster.png --size 128x128
 run pose --game "$game" chara/human/c0101/skeleton/base/b0001/skl_c0101b0001.sklb
 run pose --game "$game" chara/monster/m0001/skeleton/base/b0001/skl_m0001b0001.sklb \
   --pap chara/monster/m0001/animation/a0001/bt_common/resident/monster.pap --anim cbnm_id0 --time 0.3

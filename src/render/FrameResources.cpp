@@ -5,6 +5,7 @@
 
 #include "archive/GameArchive.h"
 #include "platform/core/Trace.h"
+#include "platform/gfx/DeviceCheck.h"
 #include "render/RenderDevice.h"
 
 namespace qorin {
@@ -83,11 +84,11 @@ void FrameResources::acquireNormalTargets(Texture** texture, Surface** depth) {
   *depth = nullptr;
   if (!normalTexture) {
     HRESULT hr = createNormalTexture(normalTexture.put());
-    if (FAILED(hr)) debugTrace("FAILED D3DXCreateTexture hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "D3DXCreateTexture");
   }
   if (!normalDepth) {
     HRESULT hr = createNormalDepthSurface(normalDepth.put());
-    if (FAILED(hr)) debugTrace("FAILED CreateDepthStencilSurface hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "CreateDepthStencilSurface");
   }
   if (reuse_) {
     if ((*texture = normalTexture.get())) (*texture)->AddRef();

@@ -6,6 +6,7 @@
 
 #include "chara/CharacterFactory.h"
 #include "platform/core/Trace.h"
+#include "platform/gfx/DeviceCheck.h"
 #include "platform/math/D3DXMath.h"
 #include "render/AnimationKeys.h"
 #include "render/FrameCharacter.h"
@@ -85,14 +86,14 @@ Surface* drawNormalPhase(Device& device, CQorinCharactor& character, Texture* no
   if (!normalTexture) return nullptr;
   Surface* level = nullptr;
   HRESULT hr = normalTexture->GetSurfaceLevel(0, &level);
-  if (FAILED(hr)) debugTrace("FAILED pNormalTexture->GetSurfaceLevel hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "pNormalTexture->GetSurfaceLevel");
   hr = device.SetRenderTarget(0, level);
-  if (FAILED(hr)) debugTrace("FAILED pNormalTexture SetRenderTarget hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "pNormalTexture SetRenderTarget");
   hr = device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kNormalClearColour, 1.0f, 0);
-  if (FAILED(hr)) debugTrace("FAILED NormalTexture Clear hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "NormalTexture Clear");
   device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
   hr = device.BeginScene();
-  if (FAILED(hr)) debugTrace("FAILED pNormalTexture BeginScene hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "pNormalTexture BeginScene");
   debugTrace("=============draw phase 2\r\n");
   character.drawModels(2);
   device.EndScene();
@@ -103,9 +104,9 @@ Surface* drawNormalPhase(Device& device, CQorinCharactor& character, Texture* no
 // G-buffer.
 void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* normalTexture) {
   HRESULT hr = device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f, 0);
-  if (FAILED(hr)) debugTrace("FAILED Clear hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "Clear");
   hr = device.BeginScene();
-  if (FAILED(hr)) debugTrace("FAILED BeginScene hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "BeginScene");
   device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
   device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -136,14 +137,13 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& fr
 
   RefPtr<Surface> backBuffer;
   HRESULT hr = device.GetRenderTarget(0, backBuffer.put());
-  if (FAILED(hr)) {
-    debugTrace("FAILED GetRenderTarget hr:%08X\r\n", hr);
+  if (!checkDeviceCall(hr, "GetRenderTarget")) {
     timings.drawNs = elapsedNs(mark);
     return;
   }
   RefPtr<Surface> deviceDepth;
   hr = device.GetDepthStencilSurface(deviceDepth.put());
-  if (FAILED(hr)) debugTrace("FAILED GetDepthStencilSurface hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "GetDepthStencilSurface");
 
   Texture* rawTexture = nullptr;
   Surface* rawDepth = nullptr;
@@ -151,7 +151,7 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& fr
   RefPtr<Texture> normalTexture(rawTexture);
   RefPtr<Surface> normalDepth(rawDepth);
   hr = device.SetDepthStencilSurface(normalDepth.get());
-  if (FAILED(hr)) debugTrace("FAILED SetDepthStencilSurface hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "SetDepthStencilSurface");
 
   RefPtr<Surface> normalLevel(drawNormalPhase(device, character, normalTexture.get()));
 

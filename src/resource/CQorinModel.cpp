@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Trace.h"
+#include "platform/gfx/DeviceCheck.h"
 #include "platform/math/D3DXMath.h"
 #include "resource/ResourceDevice.h"
 #include "resource/ShaderStores.h"
@@ -116,7 +117,7 @@ void CQorinModel::createBuffers(int slot) {
   if (!vertexBuffer_) {
     debugTrace("CQorinModel::draw pos(%d)\r\n", slot);
     HRESULT hr = device->CreateVertexBuffer(vertexBufferSize_, 0, 0, D3DPOOL_DEFAULT, &vertexBuffer_, nullptr);
-    if (FAILED(hr)) debugTrace("FAILED CreateVertexBuffer hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "CreateVertexBuffer");
     if (vertexBuffer_) {
       void* dst = nullptr;
       hr = vertexBuffer_->Lock(0, 0, &dst, 0);
@@ -127,7 +128,7 @@ void CQorinModel::createBuffers(int slot) {
   }
   if (!indexBuffer_) {
     HRESULT hr = device->CreateIndexBuffer(indexBufferSize_, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indexBuffer_, nullptr);
-    if (FAILED(hr)) debugTrace("FAILED CreateIndexBuffer hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "CreateIndexBuffer");
     if (indexBuffer_) {
       void* dst = nullptr;
       hr = indexBuffer_->Lock(0, 0, &dst, 0);
@@ -244,7 +245,7 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
   material->prepare(stain);
 
   HRESULT hr = device->SetVertexDeclaration(declaration);
-  if (FAILED(hr)) debugTrace("FAILED SetVertexDeclaration hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "SetVertexDeclaration");
   uint32_t offsets[3], strides[3];
   for (int s = 0; s < 3; ++s) {
     offsets[s] = record.streamOffset[s];
@@ -271,7 +272,7 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
         "(numIndex:%d)\r\n",
         0, 0, vertices, startIndex, indexCount / 3, indexCount);
     hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertices, startIndex, indexCount / 3);
-    if (FAILED(hr)) debugTrace("FAILED DrawIndexedPrimitive hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "DrawIndexedPrimitive");
   }
 
   for (uint32_t s = 0; s < 3; ++s) device->SetStreamSource(s, nullptr, 0, 0);
@@ -304,7 +305,7 @@ VertexDeclaration* CQorinModel::meshDeclaration(Device& device, uint32_t mesh) {
   elements[n] = D3DDECL_END;
   RefPtr<VertexDeclaration> declaration;
   HRESULT hr = device.CreateVertexDeclaration(elements, declaration.put());
-  if (FAILED(hr)) debugTrace("FAILED CreateVertexDeclaration hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "CreateVertexDeclaration");
   if (mesh >= declarations_.size()) return declaration.get();  // not kept: the mesh count says there is none
   declarations_[mesh] = std::move(declaration);
   return declarations_[mesh].get();

@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveHash.h"
 #include "platform/core/Trace.h"
+#include "platform/gfx/DeviceCheck.h"
 #include "resource/ResourceDevice.h"
 #include "resource/ShaderStores.h"
 
@@ -69,7 +70,7 @@ VertexShader* CQorinShaderPack::getVertexShader(int32_t number) {
     debugTrace("SetVertexShader[%d] Size: %d\r\n", number, e.blobSize);
     VertexShader* made = nullptr;
     HRESULT hr = device->CreateVertexShader(blobTokens(number, shpk::kVertexBlobPrefix), &made);
-    if (FAILED(hr)) debugTrace("FAILED CreateVertexShader Loaded hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "CreateVertexShader Loaded");
     vertexShaders_[number] = made;
   }
   return vertexShaders_[number];

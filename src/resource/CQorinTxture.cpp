@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/Trace.h"
+#include "platform/gfx/DeviceCheck.h"
 #include "resource/ResourceDevice.h"
 #include "resource/TexFormat.h"
 
@@ -61,7 +62,7 @@ void CQorinTxture::createTexture() {
   if (!volume) {
     Texture* made = nullptr;
     HRESULT hr = device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, d3dFormat, D3DPOOL_DEFAULT, &made, nullptr);
-    if (FAILED(hr)) debugTrace("FAILED CreateTexture hr:%08X\r\n", hr);
+    checkDeviceCall(hr, "CreateTexture");
     if (!made) return;
     D3DLOCKED_RECT locked;
     hr = made->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD);
@@ -84,7 +85,7 @@ void CQorinTxture::createTexture() {
   VolumeTexture* made = nullptr;
   HRESULT hr = device->CreateVolumeTexture(width, height, depth, 1, D3DUSAGE_DYNAMIC, d3dFormat, D3DPOOL_DEFAULT,
                                            &made, nullptr);
-  if (FAILED(hr)) debugTrace("FAILED CreateTexture hr:%08X\r\n", hr);
+  checkDeviceCall(hr, "CreateTexture");
   if (!made) return;
   D3DLOCKED_BOX locked;
   hr = made->LockBox(0, &locked, nullptr, D3DLOCK_DISCARD);
