@@ -9,9 +9,10 @@ namespace qorin {
 
 using namespace havok;
 
-size_t readVarint(const uint8_t* data, size_t size, int32_t& value) {
-  if (size == 0) return 0;
-  uint8_t first = data[0];
+size_t readVarint(ByteView bytes, size_t at, int32_t& value) {
+  if (!bytes.has(at, 1)) return 0;
+  const size_t size = bytes.size() - at;
+  uint8_t first = bytes.u8(at);
   uint32_t v = (first >> 1) & 0x3F;
   size_t used = 1;
   bool more = first & 0x80;
@@ -19,7 +20,7 @@ size_t readVarint(const uint8_t* data, size_t size, int32_t& value) {
   // that still asks for more is not a varint this format writes.
   for (int shift = 6; more; shift += 7) {
     if (shift > 27 || used >= size) return 0;
-    uint8_t b = data[used++];
+    uint8_t b = bytes.u8(at + used++);
     v |= static_cast<uint32_t>(b & 0x7F) << shift;
     more = b & 0x80;
   }
@@ -32,7 +33,7 @@ int32_t TagCursor::varint() {
   if (!ok()) return 0;
   const ByteView& view = cursor_.view();
   int32_t value = 0;
-  size_t used = readVarint(view.data() + cursor_.pos(), view.size() - cursor_.pos(), value);
+  size_t used = readVarint(view, cursor_.pos(), value);
   if (used == 0) {
     fail();
     return 0;

@@ -62,9 +62,9 @@ class TagCursor {
   ByteCursor cursor_;
 };
 
-// Decodes one varint at data[0..size); returns the bytes used, 0 when the
-// varint is cut short or longer than five bytes.
-size_t readVarint(const uint8_t* data, size_t size, int32_t& value);
+// Decodes one varint starting at offset at of bytes; returns the bytes used, 0
+// when the varint is cut short or longer than five bytes.
+size_t readVarint(ByteView bytes, size_t at, int32_t& value);
 
 class HavokTagReader {
  public:

@@ -174,15 +174,15 @@ bool decodeRotation(Section& sec, uint8_t mask, uint32_t format, Vector4& out) {
     const size_t sectionBytes = (static_cast<size_t>(span.n) + 1) * size;
     if (!sec.data.has(start, sectionBytes)) return false;
     Vector4 P[kMaxDegree + 1];
-    const uint8_t* first = sec.data.data() + start + static_cast<size_t>(span.span - span.p) * size;
-    for (int j = 0; j <= span.p; ++j) P[j] = spline::decodeRotation(format, first + j * size);
+    const size_t first = start + static_cast<size_t>(span.span - span.p) * size;
+    for (int j = 0; j <= span.p; ++j) P[j] = spline::decodeRotation(format, sec.data.sub(first + j * size, size));
     out = evaluateSpline(span, P, sec.time.seconds);
     sec.pos = start + sectionBytes;
     return true;
   }
   const size_t start = alignUp(sec.pos, rotationAlignment(format));
   if (!sec.data.has(start, size)) return false;
-  out = spline::decodeRotation(format, sec.data.data() + start);
+  out = spline::decodeRotation(format, sec.data.sub(start, size));
   sec.pos = start + size;
   return true;
 }

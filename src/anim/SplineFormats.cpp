@@ -34,8 +34,8 @@ float dequantize(uint32_t q, uint32_t format, float minValue, float maxValue) {
 
 namespace {
 
-Vector4 decodePolar32(const uint8_t* b) {
-  uint32_t v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+Vector4 decodePolar32(ByteView b) {
+  const uint32_t v = b.u32(0);
   double r = (v >> 18) & 0x3FF;
   double R = 1.0 - (r / 1023.0) * (r / 1023.0);
   uint32_t p = v & 0x3FFFF;
@@ -65,45 +65,45 @@ Vector4 placeThree(float a, float b, float c, uint32_t omitted, bool negative) {
   return {values[0], values[1], values[2], values[3]};
 }
 
-Vector4 decodeThreeComponent40(const uint8_t* b) {
+Vector4 decodeThreeComponent40(ByteView b) {
   uint64_t v = 0;
-  for (int i = 0; i < 5; ++i) v |= static_cast<uint64_t>(b[i]) << (8 * i);
+  for (int i = 0; i < 5; ++i) v |= static_cast<uint64_t>(b.u8(i)) << (8 * i);
   const float g = floatFromBits(kThreeComponent40Scale);
   auto map = [&](uint64_t bits) { return (static_cast<float>(bits & 0xFFF) - 2047.0f) * g; };
   return placeThree(map(v), map(v >> 12), map(v >> 24), (v >> 36) & 3, (v >> 38) & 1);
 }
 
-Vector4 decodeThreeComponent48(const uint8_t* b) {
+Vector4 decodeThreeComponent48(ByteView b) {
   uint16_t w[3];
-  for (int i = 0; i < 3; ++i) w[i] = static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+  for (int i = 0; i < 3; ++i) w[i] = b.u16(2 * i);
   const float g = floatFromBits(kThreeComponent48Scale);
   auto map = [&](uint16_t word) { return (static_cast<float>(word & 0x7FFF) - 16383.0f) * g; };
   uint32_t omitted = (w[0] >> 15) + 2 * (w[1] >> 15);
   return placeThree(map(w[0]), map(w[1]), map(w[2]), omitted, w[2] >> 15);
 }
 
-Vector4 decodeThreeComponent24(const uint8_t* b) {
+Vector4 decodeThreeComponent24(ByteView bytes) {
+  const uint8_t b[3] = {bytes.u8(0), bytes.u8(1), bytes.u8(2)};
   const float g = floatFromBits(kThreeComponent24Scale);
   auto map = [&](uint8_t byte) { return (static_cast<float>(byte & 0x7F) - 63.0f) * g; };
   uint32_t omitted = (b[0] >> 7) + 2 * (b[1] >> 7);
   return placeThree(map(b[0]), map(b[1]), map(b[2]), omitted, b[2] >> 7);
 }
 
-Vector4 decodeNibbles16(const uint8_t* b) {
+Vector4 decodeNibbles16(ByteView bytes) {
+  const uint8_t b[2] = {bytes.u8(0), bytes.u8(1)};
   const float h = floatFromBits(kNibbles16Scale);
   auto map = [&](int nibble) { return static_cast<float>(nibble - 7) * h; };
   return {map(b[0] & 0xF), map(b[0] >> 4), map(b[1] & 0xF), map(b[1] >> 4)};
 }
 
-Vector4 decodeRawFloat128(const uint8_t* b) {
-  Vector4 q;
-  std::memcpy(&q, b, 16);
-  return q;
+Vector4 decodeRawFloat128(ByteView b) {
+  return {b.f32(0), b.f32(4), b.f32(8), b.f32(12)};
 }
 
 }  // namespace
 
-Vector4 decodeRotation(uint32_t format, const uint8_t* bytes) {
+Vector4 decodeRotation(uint32_t format, ByteView bytes) {
   switch (format) {
     case kPolar32:
       return decodePolar32(bytes);

@@ -5,6 +5,7 @@
 // same constants.
 #include <cstdint>
 
+#include "platform/core/ByteView.h"
 #include "platform/math/MathTypes.h"
 
 namespace qorin::spline {
@@ -52,7 +53,7 @@ double doubleFromBits(uint64_t bits);
 // Decodes one quantized value: min + (max - min) * q / qmax.
 float dequantize(uint32_t q, uint32_t format, float minValue, float maxValue);
 // Decodes one rotation of the given format from bytes (rotationBytes(format)
-// of them). Unknown formats give the identity.
-Vector4 decodeRotation(uint32_t format, const uint8_t* bytes);
+// of them; missing bytes read as zero). Unknown formats give the identity.
+Vector4 decodeRotation(uint32_t format, ByteView bytes);
 
 }  // namespace qorin::spline

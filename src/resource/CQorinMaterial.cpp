@@ -47,10 +47,13 @@ void CQorinMaterial::parse() {
 
 bool CQorinMaterial::stainedRows(int stain, uint16_t rows[16][16]) const {
   if (!hasData() || !layout_.hasRowTable) return false;
-  std::memcpy(rows, bytes().data() + layout_.rowTableAt, mtrl::kRowTableBytes);
+  const ByteView table =
+      bytes().sub(layout_.rowTableAt, mtrl::kRowTableBytes + (layout_.hasStainWords ? mtrl::kStainWordsBytes : 0));
+  for (size_t r = 0; r < 16; ++r)
+    for (size_t c = 0; c < 16; ++c) rows[r][c] = table.u16((r * 16 + c) * 2);
   if (stain > 0 && stain <= kMaxStain && layout_.hasStainWords) {
     uint16_t words[16];
-    std::memcpy(words, bytes().data() + layout_.rowTableAt + mtrl::kRowTableBytes, sizeof(words));
+    for (size_t i = 0; i < 16; ++i) words[i] = table.u16(mtrl::kRowTableBytes + i * 2);
     applyStain(rows, words, stain, stainingTemplate());
   }
   return true;

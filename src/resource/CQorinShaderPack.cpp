@@ -47,18 +47,21 @@ const char* CQorinShaderPack::stringAt(uint32_t offset) const {
   const ByteView file = bytes();
   const uint64_t at = uint64_t(layout_.stringArea) + offset;
   if (at >= file.size() || !file.hasTerminatedString(at)) return "";
-  return reinterpret_cast<const char*>(file.data() + at);
+  return file.cstring(at).data();
 }
 
-std::span<const uint32_t> CQorinShaderPack::blobTokens(uint32_t entry, uint32_t prefix) const {
+std::vector<uint32_t> CQorinShaderPack::blobTokens(uint32_t entry, uint32_t prefix) const {
   const auto& e = layout_.entries[entry];
   const ByteView file = bytes();
   const uint64_t start = uint64_t(layout_.blobArea) + e.blobOffset + prefix;
   if (start >= file.size() || e.blobSize < prefix) return {};
   // The tokens end with the blob or, for a damaged blob, with the file.
   const uint64_t size = std::min<uint64_t>(e.blobSize - prefix, file.size() - start);
-  if (start % 4) return {};  // the bytes are word-aligned in memory only at word offsets
-  return {reinterpret_cast<const uint32_t*>(file.data() + start), size_t(size / 4)};
+  // Bytecode is whole words from a word offset; a blob elsewhere is damaged.
+  if (start % 4) return {};
+  std::vector<uint32_t> tokens(size_t(size / 4));
+  for (size_t i = 0; i < tokens.size(); ++i) tokens[i] = file.u32(size_t(start) + i * 4);
+  return tokens;
 }
 
 VertexShader* CQorinShaderPack::getVertexShader(int32_t number) {

@@ -83,7 +83,7 @@ class CQorinShaderPack : public CQorinBuffer {
   // A NUL-terminated name from the string area ("" when it runs off the bytes).
   const char* stringAt(uint32_t offset) const;
   void uploadConstants(uint32_t entry, bool vertex);
-  std::span<const uint32_t> blobTokens(uint32_t entry, uint32_t prefix) const;
+  std::vector<uint32_t> blobTokens(uint32_t entry, uint32_t prefix) const;
 
   std::string packName_;
   shpk::Layout layout_;

@@ -56,7 +56,9 @@ void CQorinTxture::createTexture() {
                static_cast<int>(surfaceBytes), static_cast<int>(size()));
     return;
   }
-  const uint8_t* src = file.data() + surfaceOffset;
+  // The top level, row by row (every slice of a volume in turn).
+  const ByteView surface = file.sub(surfaceOffset, surfaceBytes);
+  size_t srcAt = 0;
   const D3DFORMAT d3dFormat = static_cast<D3DFORMAT>(format->d3dFormat);
 
   if (!volume) {
@@ -73,8 +75,8 @@ void CQorinTxture::createTexture() {
     }
     uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
     for (uint32_t r = 0; r < rows; ++r) {
-      std::memcpy(dst, src, rowBytes);
-      src += rowBytes;
+      std::memcpy(dst, surface.sub(srcAt, rowBytes).data(), rowBytes);
+      srcAt += rowBytes;
       dst += locked.Pitch;
     }
     made->UnlockRect(0);
@@ -97,8 +99,8 @@ void CQorinTxture::createTexture() {
   for (uint32_t z = 0; z < depth; ++z) {
     uint8_t* dst = static_cast<uint8_t*>(locked.pBits) + size_t(locked.SlicePitch) * z;
     for (uint32_t r = 0; r < rows; ++r) {
-      std::memcpy(dst, src, rowBytes);
-      src += rowBytes;
+      std::memcpy(dst, surface.sub(srcAt, rowBytes).data(), rowBytes);
+      srcAt += rowBytes;
       dst += locked.RowPitch;
     }
   }

@@ -98,7 +98,10 @@ inline std::vector<Vector4> quantizedPoints(const tools::VectorSection& s) {
 
 inline std::vector<Vector4> quantizedRotations(const tools::RotationSection& s) {
   std::vector<Vector4> out;
-  for (const auto& q : s.curve.controlPoints) out.push_back(spline::decodeRotation(s.format, tools::encodeRotation(s.format, q).data()));
+  for (const auto& q : s.curve.controlPoints) {
+    const std::vector<uint8_t> bytes = tools::encodeRotation(s.format, q);
+    out.push_back(spline::decodeRotation(s.format, ByteView(bytes.data(), bytes.size())));
+  }
   return out;
 }
 

@@ -32,21 +32,26 @@ TEST(HavokVarint, DecodesSignAndContinuationBytes) {
   };
   for (const Case& c : cases) {
     int32_t v = 12345;
-    EXPECT_EQ(readVarint(c.bytes.data(), c.bytes.size(), v), c.bytes.size());
+    EXPECT_EQ(readVarint(ByteView(c.bytes.data(), c.bytes.size()), 0, v), c.bytes.size());
     EXPECT_EQ(v, c.value);
     EXPECT_EQ(TagfileWriter::encodeVarint(c.value), c.bytes);
   }
   for (int32_t value : {-0x7FFFFFFF, -1000000, 123456789, INT32_MIN}) {
     auto bytes = TagfileWriter::encodeVarint(value);
     int32_t v = 0;
-    EXPECT_EQ(readVarint(bytes.data(), bytes.size(), v), bytes.size());
+    EXPECT_EQ(readVarint(ByteView(bytes.data(), bytes.size()), 0, v), bytes.size());
     EXPECT_EQ(v, value);
   }
   int32_t v = 0;
   const uint8_t cut[] = {0x80, 0x80};
-  EXPECT_EQ(readVarint(cut, 2, v), 0u);
+  EXPECT_EQ(readVarint(ByteView(cut, 2), 0, v), 0u);
   const uint8_t tooLong[] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x01};
-  EXPECT_EQ(readVarint(tooLong, 6, v), 0u);
+  EXPECT_EQ(readVarint(ByteView(tooLong, 6), 0, v), 0u);
+  // Read where it starts, within the bytes that exist.
+  const uint8_t later[] = {0xFF, 0x80, 0x01};
+  EXPECT_EQ(readVarint(ByteView(later, 3), 1, v), 2u);
+  EXPECT_EQ(v, 64);
+  EXPECT_EQ(readVarint(ByteView(later, 3), 3, v), 0u);
 }
 
 TEST(HavokTagReader, SmallBlocksYieldOnlyTheSeededEntries) {

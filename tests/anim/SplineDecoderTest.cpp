@@ -36,14 +36,14 @@ TEST(RotationFormats, RoundTripWithinEachFormatsPrecision) {
     for (const Vector4& q : rotations) {
       auto bytes = tools::encodeRotation(format, q);
       ASSERT_EQ(bytes.size(), rotationBytes(f));
-      expectVec4Near(decodeRotation(f, bytes.data()), q, tolerance[f] + 1e-7f, "format " + std::to_string(f));
+      expectVec4Near(decodeRotation(f, ByteView(bytes.data(), bytes.size())), q, tolerance[f] + 1e-7f, "format " + std::to_string(f));
     }
   }
 }
 
 TEST(RotationFormats, HandDecodedValues) {
   const uint8_t zero[4] = {0, 0, 0, 0};
-  expectVec4Near(decodeRotation(kPolar32, zero), {0, 0, 0, 1}, 0);
+  expectVec4Near(decodeRotation(kPolar32, ByteView(zero, sizeof zero)), {0, 0, 0, 1}, 0);
 
   // Omitted number 3 (bit 15 of both first words): a, b, c go to x, y, z.
   const float g = floatFromBits(kThreeComponent48Scale);
@@ -51,19 +51,19 @@ TEST(RotationFormats, HandDecodedValues) {
   uint8_t b48[6];
   std::memcpy(b48, w, 6);
   float a = 1000 * g, b = -500 * g;
-  expectVec4Near(decodeRotation(kThreeComponent48, b48), {a, b, 0, std::sqrt(1 - a * a - b * b)}, 1e-7f);
+  expectVec4Near(decodeRotation(kThreeComponent48, ByteView(b48, sizeof b48)), {a, b, 0, std::sqrt(1 - a * a - b * b)}, 1e-7f);
   b48[5] |= 0x80;  // the sign bit negates the rebuilt component
-  EXPECT_FLOAT_EQ(decodeRotation(kThreeComponent48, b48).w, -std::sqrt(1 - a * a - b * b));
+  EXPECT_FLOAT_EQ(decodeRotation(kThreeComponent48, ByteView(b48, sizeof b48)).w, -std::sqrt(1 - a * a - b * b));
 
   // Omitted number 1 in the 24-bit form: a, b, c go to x, z, w.
   const float g24 = floatFromBits(kThreeComponent24Scale);
   const uint8_t b24[3] = {0x80 | (63 + 10), 63, 63 - 20};
-  Vector4 q24 = decodeRotation(kThreeComponent24, b24);
+  Vector4 q24 = decodeRotation(kThreeComponent24, ByteView(b24, sizeof b24));
   expectVec4Near(q24, {10 * g24, std::sqrt(1 - 100 * g24 * g24 - 400 * g24 * g24), 0, -20 * g24}, 1e-6f);
 
   // Nibbles: (n - 7) / 7, not normalised.
   const uint8_t nib[2] = {0x7F, 0xE7};
-  expectVec4Near(decodeRotation(kNibbles16, nib), {8.0f / 7, 0, 0, 1}, 1e-6f);
+  expectVec4Near(decodeRotation(kNibbles16, ByteView(nib, sizeof nib)), {8.0f / 7, 0, 0, 1}, 1e-6f);
 
   EXPECT_FLOAT_EQ(dequantize(255, kScalar8, -1, 3), 3.0f);
   EXPECT_FLOAT_EQ(dequantize(0, kScalar8, -1, 3), -1.0f);
@@ -123,7 +123,10 @@ Vector4 expectedVector(const tools::VectorSection& s, int k, Vector4 defaults) {
 
 Vector4 expectedRotation(const tools::RotationSection& s, int k) {
   if (s.mode == Component::Default) return {0, 0, 0, 1};
-  if (s.mode == Component::Static) return decodeRotation(s.format, tools::encodeRotation(s.format, s.staticValue).data());
+  if (s.mode == Component::Static) {
+    const std::vector<uint8_t> bytes = tools::encodeRotation(s.format, s.staticValue);
+    return decodeRotation(s.format, ByteView(bytes.data(), bytes.size()));
+  }
   return referenceSpline(s.curve.degree, s.curve.knots, quantizedRotations(s), k);
 }
 
