@@ -17,6 +17,8 @@
 #include <random>
 
 #include "archive/GameArchive.h"
+#include "archive/IndexLookup.h"
+#include "platform/core/FileSystem.h"
 #include "tools/archive/ArchiveWriter.h"
 
 namespace {
@@ -112,26 +114,34 @@ std::vector<ArchiveKey> sample(const std::vector<ArchiveKey>& present, int varia
   return out;
 }
 
-using Lookup = uint32_t (*)(const ArchiveKey&, uint32_t& datNumber);
+enum Way { kWalk, kSearch };
 
-uint32_t lookUp(const ArchiveKey& k, uint32_t& dat) {
-  return qorin::findEntry(k.category, k.archiveId, k.folderHash, k.fileHash, k.fullHash, dat);
+// One lookup as findEntry makes it, the index order either as checked at load
+// (search) or taken as unknown (walk).
+uint32_t lookUp(const ArchiveKey& k, Way way, uint32_t& dat) {
+  const qorin::IndexSlot* slot = qorin::loadIndexSlot(k.category, k.archiveId);
+  if (!slot) return 0;
+  qorin::ByteView index(slot->bytes.data(), slot->bytes.size());
+  return qorin::lookUpEntry(index, slot->variant, way == kSearch ? slot->order : qorin::IndexOrder{}, k, dat);
 }
 
-void lookups(benchmark::State& state, int category, Lookup lookup) {
+void lookups(benchmark::State& state, int category) {
   const GameFolder& game = gameFolder(static_cast<size_t>(state.range(0)));
+  const Way way = state.range(1) ? kSearch : kWalk;
   game.use();
   const int variant = category == kIndexCategory ? 1 : 2;
   const std::vector<ArchiveKey> keys = sample(game.keys.at(category), variant);
   uint32_t dat = 0;
-  lookup(keys.front(), dat);  // loads the index outside the timing
+  lookUp(keys.front(), way, dat);  // loads the index outside the timing
+  if (way == kSearch && !qorin::loadIndexSlot(static_cast<uint32_t>(category), 0)->order.filesSorted)
+    state.SkipWithError("the index was not found sorted");
   std::vector<double> best(keys.size(), 1e9);
   size_t at = 0, found = 0;
   double total = 0;
   for (auto _ : state) {
     const ArchiveKey& key = keys[at];
     auto start = std::chrono::steady_clock::now();
-    uint32_t offset = lookup(key, dat);
+    uint32_t offset = lookUp(key, way, dat);
     auto stop = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(offset);
     found += offset != 0;
@@ -146,8 +156,8 @@ void lookups(benchmark::State& state, int category, Lookup lookup) {
   state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 
-void BM_LookupIndex(benchmark::State& s) { lookups(s, kIndexCategory, lookUp); }
-void BM_LookupIndex2(benchmark::State& s) { lookups(s, kIndex2Category, lookUp); }
+void BM_LookupIndex(benchmark::State& s) { lookups(s, kIndexCategory); }
+void BM_LookupIndex2(benchmark::State& s) { lookups(s, kIndex2Category); }
 
 // Loading one index from its file: the read and whatever is done to the bytes once.
 void loads(benchmark::State& state, int category) {
@@ -165,6 +175,24 @@ void loads(benchmark::State& state, int category) {
 void BM_LoadIndex(benchmark::State& s) { loads(s, kIndexCategory); }
 void BM_LoadIndex2(benchmark::State& s) { loads(s, kIndex2Category); }
 
+// The bare read of the same index file, the floor of a load.
+void reads(benchmark::State& state, int category) {
+  const GameFolder& game = gameFolder(static_cast<size_t>(state.range(0)));
+  game.use();
+  const std::string name = qorin::indexFileName(static_cast<uint32_t>(category), 0) + (category == kIndexCategory ? "" : "2");
+  for (auto _ : state) {
+    auto bytes = qorin::readWholeFile(name);
+    if (!bytes) state.SkipWithError("no index file");
+    benchmark::DoNotOptimize(bytes);
+    state.PauseTiming();
+    bytes.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ReadIndexFile(benchmark::State& s) { reads(s, kIndexCategory); }
+void BM_ReadIndex2File(benchmark::State& s) { reads(s, kIndex2Category); }
+
 constexpr int64_t kSizes[] = {30000, 300000, 1000000};
 constexpr int64_t kLookupIterations = kSampleSize * kSampleRounds;
 
@@ -172,9 +200,17 @@ void sizes(benchmark::internal::Benchmark* b) {
   for (int64_t n : kSizes) b->Arg(n);
 }
 
-BENCHMARK(BM_LookupIndex)->Apply(sizes)->UseManualTime()->Iterations(kLookupIterations)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupIndex2)->Apply(sizes)->UseManualTime()->Iterations(kLookupIterations)->Unit(benchmark::kMicrosecond);
+// Walk and search of each size side by side.
+void sizesAndWays(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"entries", "search"});
+  for (int64_t n : kSizes) b->Args({n, kWalk})->Args({n, kSearch});
+}
+
+BENCHMARK(BM_LookupIndex)->Apply(sizesAndWays)->UseManualTime()->Iterations(kLookupIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupIndex2)->Apply(sizesAndWays)->UseManualTime()->Iterations(kLookupIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadIndexFile)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadIndex)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIndex2File)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadIndex2)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

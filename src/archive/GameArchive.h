@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/ArchiveKey.h"
+#include "archive/IndexOrder.h"
 #include "platform/core/ByteView.h"
 
 namespace qorin {
@@ -33,6 +34,7 @@ struct IndexSlot {
   std::vector<uint8_t> bytes;
   bool loaded = false;
   uint32_t variant = 0;
+  IndexOrder order;  // checked when the bytes are loaded
 };
 
 struct CachedFile {
@@ -88,6 +90,8 @@ std::string datFileName(uint32_t category, uint32_t archiveId, uint32_t datNumbe
 // The index bytes of (category, archive id), loaded on first use; an empty view
 // when neither index name opens, the category is above 255 or the cache is full.
 ByteView loadIndex(uint32_t category, uint32_t archiveId, uint32_t& variant);
+// The same, as the cache's slot (null when there are no bytes): its order too.
+const IndexSlot* loadIndexSlot(uint32_t category, uint32_t archiveId);
 
 // The entry's byte offset in its dat file (0 when not found) and its dat number.
 uint32_t findEntry(uint32_t category, uint32_t archiveId, uint32_t folderHash, uint32_t fileHash, uint32_t fullHash,
