@@ -1,21 +1,28 @@
 #include "archive/IndexLookup.h"
 
-#include <algorithm>
-#include <ranges>
-
 #include "archive/IndexLayout.h"
 
 namespace qorin {
 namespace {
 
 // The first record whose key is not below target: by halving when the
-// records are sorted, else by walking them from the first.
+// records are sorted, else by walking them from the first. (Written out: the
+// clang that builds the fuzz targets cannot use the standard ranges.)
 template <typename Key>
 size_t firstNotBelow(ByteView records, size_t recordSize, Key target, bool sorted) {
   auto below = [&](size_t i) { return records.get<Key>(i * recordSize) < target; };
-  auto all = std::views::iota(size_t{0}, recordCount(records, recordSize));
-  if (sorted) return *std::ranges::partition_point(all, below);
-  return *std::ranges::find_if_not(all, below);
+  size_t low = 0, high = recordCount(records, recordSize);
+  if (!sorted) {
+    while (low < high && below(low)) ++low;
+    return low;
+  }
+  // The records before low are below target, those from high on are not.
+  while (low < high) {
+    size_t middle = low + (high - low) / 2;
+    if (below(middle)) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 uint32_t entryOffset(uint32_t location, uint32_t& datNumber) {
