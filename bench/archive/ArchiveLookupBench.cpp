@@ -121,8 +121,7 @@ enum Way { kWalk, kSearch };
 uint32_t lookUp(const ArchiveKey& k, Way way, uint32_t& dat) {
   const qorin::IndexSlot* slot = qorin::loadIndexSlot(k.category, k.archiveId);
   if (!slot) return 0;
-  qorin::ByteView index(slot->bytes.data(), slot->bytes.size());
-  return qorin::lookUpEntry(index, slot->variant, way == kSearch ? slot->order : qorin::IndexOrder{}, k, dat);
+  return qorin::lookUpEntry(slot->view(), slot->variant, way == kSearch ? slot->order : qorin::IndexOrder{}, k, dat);
 }
 
 void lookups(benchmark::State& state, int category) {

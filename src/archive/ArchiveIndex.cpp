@@ -7,15 +7,18 @@
 namespace qorin {
 namespace {
 
-bool loadWhole(const std::string& name, std::vector<uint8_t>& out) {
+// The whole file into the slot, or false (the slot unchanged) when it cannot be read.
+bool loadWhole(const std::string& name, IndexSlot& slot) {
   if (name.empty()) return false;
-  auto bytes = readWholeFile(name);
-  if (!bytes) return false;
-  out = std::move(*bytes);
+  auto file = fileSystem().openRead(name);
+  if (!file) return false;
+  const size_t size = static_cast<size_t>(file->size());
+  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+  if (size && file->readAt(0, bytes.get(), size) != size) return false;
+  slot.bytes = std::move(bytes);
+  slot.size = size;
   return true;
 }
-
-ByteView bytesOf(const IndexSlot& slot) { return ByteView(slot.bytes.data(), slot.bytes.size()); }
 
 }  // namespace
 
@@ -32,20 +35,20 @@ const IndexSlot* loadIndexSlot(uint32_t category, uint32_t archiveId) {
   if (!slot) {
     if (archive.indexSlots.size() >= kMaxIndexSlots) return nullptr;
     archive.indexSlots.reserve(kMaxIndexSlots);
-    archive.indexSlots.push_back(IndexSlot{key, {}, false, 0, {}});
-    slot = &archive.indexSlots.back();
+    slot = &archive.indexSlots.emplace_back();
+    slot->key = key;
   }
   if (!slot->loaded) {
     std::string name = indexFileName(category, archiveId);
     slot->variant = 1;
-    if (loadWhole(name, slot->bytes)) {
+    if (loadWhole(name, *slot)) {
       slot->loaded = true;
     } else {
       slot->variant = 2;
-      if (!name.empty() && countCharacters(name) + 2 <= kArchiveNameCapacity && loadWhole(name + "2", slot->bytes))
+      if (!name.empty() && countCharacters(name) + 2 <= kArchiveNameCapacity && loadWhole(name + "2", *slot))
         slot->loaded = true;
     }
-    if (slot->loaded) slot->order = checkIndexOrder(bytesOf(*slot), slot->variant);
+    if (slot->loaded) slot->order = checkIndexOrder(slot->view(), slot->variant);
   }
   return slot->loaded ? slot : nullptr;
 }
@@ -55,19 +58,19 @@ ByteView loadIndex(uint32_t category, uint32_t archiveId, uint32_t& variant) {
   const IndexSlot* slot = loadIndexSlot(category, archiveId);
   if (!slot) return {};
   variant = slot->variant;
-  return bytesOf(*slot);
+  return slot->view();
 }
 
 uint32_t findEntry(uint32_t category, uint32_t archiveId, uint32_t folderHash, uint32_t fileHash, uint32_t fullHash,
                    uint32_t& datNumber) {
   datNumber = 0;
   const IndexSlot* slot = loadIndexSlot(category, archiveId);
-  if (!slot || slot->bytes.empty()) return 0;
+  if (!slot || slot->size == 0) return 0;
   ArchiveKey key;
   key.folderHash = folderHash;
   key.fileHash = fileHash;
   key.fullHash = fullHash;
-  return lookUpEntry(bytesOf(*slot), slot->variant, slot->order, key, datNumber);
+  return lookUpEntry(slot->view(), slot->variant, slot->order, key, datNumber);
 }
 
 }  // namespace qorin

@@ -31,10 +31,15 @@ constexpr size_t kMaxGameFolderChars = kArchiveNameCapacity - 1 - kLongestArchiv
 
 struct IndexSlot {
   uint32_t key = 0;
-  std::vector<uint8_t> bytes;
+  // The whole index file, read into memory that was never zero-filled: at a
+  // million entries filling it first would cost as much as checking its order.
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
   bool loaded = false;
   uint32_t variant = 0;
   IndexOrder order;  // checked when the bytes are loaded
+
+  ByteView view() const { return ByteView(bytes.get(), size); }
 };
 
 struct CachedFile {

@@ -5,14 +5,23 @@
 namespace qorin {
 namespace {
 
-// True when the key of every record is at least that of the one before. The
-// record size is a constant so the reads compile to a plain strided scan: at
-// a million entries this runs once per index, beside the read of the file.
+// True when the key of every record is at least that of the one before.
+// Four records a step with one branch for the four comparisons: at a million
+// entries this scan runs beside the read of the file, and it should not add
+// to the load more than the zero-fill the read no longer does.
 template <typename Key, size_t recordSize>
 bool ascending(ByteView records) {
   const size_t count = recordCount(records, recordSize);
   Key previous = 0;
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    ByteView step = records.sub(i * recordSize, 4 * recordSize);
+    Key k0 = step.get<Key>(0), k1 = step.get<Key>(recordSize), k2 = step.get<Key>(2 * recordSize),
+        k3 = step.get<Key>(3 * recordSize);
+    if ((k0 < previous) | (k1 < k0) | (k2 < k1) | (k3 < k2)) return false;
+    previous = k3;
+  }
+  for (; i < count; ++i) {
     Key key = records.get<Key>(i * recordSize);
     if (key < previous) return false;
     previous = key;
