@@ -1,6 +1,9 @@
 // Index lookups and index loading on game folders of real scale: 30,000,
 // 300,000 and 1,000,000 entries spread over four categories, two kept as an
 // index (folder and file records) and two as an index2 (full-path records).
+// Each lookup runs both ways side by side: walked from the segment's start
+// (search:0) and searched by halving as findEntry does (search:1). A load is
+// shown beside the bare read of the same file, its floor.
 //
 // Each lookup is timed on its own over a fixed sample of paths (present ones,
 // the last record in file order and missing ones), so the report gives the
@@ -26,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using qorin::ArchiveKey;
 
-constexpr int kFilesPerFolder = 24;
+constexpr int kFilesPerFolder = 4;  // small folders, as a character's model, material and texture folders are
 constexpr size_t kSampleSize = 4096;
 constexpr int kSampleRounds = 3;
 

@@ -31,8 +31,8 @@ constexpr size_t kMaxGameFolderChars = kArchiveNameCapacity - 1 - kLongestArchiv
 
 struct IndexSlot {
   uint32_t key = 0;
-  // The whole index file, read into memory that was never zero-filled: at a
-  // million entries filling it first would cost as much as checking its order.
+  // The whole index file, read into memory that was never zero-filled:
+  // skipping the fill pays for part of the order check made at load.
   std::unique_ptr<uint8_t[]> bytes;
   size_t size = 0;
   bool loaded = false;

@@ -6,9 +6,9 @@ namespace qorin {
 namespace {
 
 // True when the key of every record is at least that of the one before.
-// Four records a step with one branch for the four comparisons: at a million
-// entries this scan runs beside the read of the file, and it should not add
-// to the load more than the zero-fill the read no longer does.
+// Four records a step with one branch for the four comparisons: the scan runs
+// once per index, right after the read of the file, and this way it costs
+// about a quarter less than a branch per record.
 template <typename Key, size_t recordSize>
 bool ascending(ByteView records) {
   const size_t count = recordCount(records, recordSize);
