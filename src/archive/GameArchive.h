@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/ArchiveKey.h"
+#include "archive/IndexOrder.h"
 #include "platform/core/ByteView.h"
 
 namespace qorin {
@@ -31,9 +32,15 @@ constexpr size_t kMaxGameFolderChars = kArchiveNameCapacity - 1 - kLongestArchiv
 
 struct IndexSlot {
   uint32_t key = 0;
-  std::vector<uint8_t> bytes;
+  // The whole index file, read into memory that was never zero-filled:
+  // skipping the fill pays for part of the order check made at load.
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
   bool loaded = false;
   uint32_t variant = 0;
+  IndexOrder order;  // checked when the bytes are loaded
+
+  ByteView view() const { return ByteView(bytes.get(), size); }
 };
 
 struct CachedFile {
@@ -89,6 +96,8 @@ std::string datFileName(uint32_t category, uint32_t archiveId, uint32_t datNumbe
 // The index bytes of (category, archive id), loaded on first use; an empty view
 // when neither index name opens, the category is above 255 or the cache is full.
 ByteView loadIndex(uint32_t category, uint32_t archiveId, uint32_t& variant);
+// The same, as the cache's slot (null when there are no bytes): its order too.
+const IndexSlot* loadIndexSlot(uint32_t category, uint32_t archiveId);
 
 // The entry's byte offset in its dat file (0 when not found) and its dat number.
 uint32_t findEntry(uint32_t category, uint32_t archiveId, uint32_t folderHash, uint32_t fileHash, uint32_t fullHash,

@@ -1,10 +1,14 @@
 // The archive reader on any index and dat bytes: index lookup (both forms) and
 // the rebuilding of standard, texture and model entries, whole and windowed.
+// Every lookup made by halving a segment found sorted must answer as the walk
+// from the segment's start does; a difference stops the run.
 #include <cstdlib>
 #include <filesystem>
 
 #include "FuzzSupport.h"
 #include "archive/GameArchive.h"
+#include "archive/IndexLayout.h"
+#include "archive/IndexLookup.h"
 #include "platform/core/FileSystem.h"
 #include "tools/archive/ArchiveWriter.h"
 
@@ -42,6 +46,45 @@ void writeSeeds(const char* folder) {
   }
 }
 
+// The hashes the index itself holds, read at every word of its file records
+// (the records, and what a folder pointing between records reads), each also
+// one above and one below, then the paths the reader asks for.
+std::vector<qorin::ArchiveKey> probes(qorin::ByteView index) {
+  using namespace qorin;
+  constexpr size_t kMostProbes = 3 * 512;
+  std::vector<ArchiveKey> keys;
+  ByteView files = indexLayout(index).files;
+  for (size_t at = 0; files.has(at, 8) && keys.size() < kMostProbes; at += 4)
+    for (uint32_t step : {0u, 1u, 0xFFFFFFFFu}) {
+      ArchiveKey key;
+      key.fileHash = files.u32(at) + step;
+      key.folderHash = files.u32(at + 4);
+      key.fullHash = files.u32(at) + step;
+      keys.push_back(key);
+    }
+  for (const char* path : kPaths) {
+    ArchiveKey key;
+    resolvePath(path, key);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// The lookup searched as findEntry makes it, against the walk.
+void compareSearchWithWalk(const std::vector<uint8_t>& bytes, uint32_t variant) {
+  using namespace qorin;
+  ByteView index(bytes.data(), bytes.size());
+  IndexOrder order = checkIndexOrder(index, variant);
+  for (const ArchiveKey& key : probes(index)) {
+    uint32_t searchedDat = 0, walkedDat = 0;
+    uint32_t searched = lookUpEntry(index, variant, order, key, searchedDat);
+    uint32_t walked = lookUpEntry(index, variant, IndexOrder{}, key, walkedDat);
+    uint32_t foundDat = 0;
+    uint32_t found = findEntry(4, 0, key.folderHash, key.fileHash, key.fullHash, foundDat);
+    if (searched != walked || searchedDat != walkedDat || found != walked || foundDat != walkedDat) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -69,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t windowSize = sizeof window;
     readEntry(key, window, nullptr, 70, windowSize);
   }
+  compareSearchWithWalk(index, second ? 2 : 1);
   return 0;
 }
