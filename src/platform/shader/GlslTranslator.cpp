@@ -765,7 +765,8 @@ class Translator {
           if (s.usage == kUsagePosition && s.usageIndex == 0 && position.empty()) position = s.value;
           else if (s.usage == kUsagePSize) epi += "  gl_PointSize = " + s.value + "." + firstLetter(s.mask) + ";\n";
           // A declared output that no instruction writes is left to the
-          // link, which gives what Direct3D gives for an unwritten one.
+          // link, which gives what Direct3D gives for an unwritten one. A
+          // shader that writes outputs through aL or a0 may write any.
           bool written = anyOutputWrittenRelatively_ || writtenOutputs_.count(vsOutputRegisters_[i]);
           if (written || s.usage == kUsagePosition) detail->varyings.push_back(s);
         }

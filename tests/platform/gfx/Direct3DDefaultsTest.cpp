@@ -31,7 +31,8 @@ const Vector4 kUnwritten = {0, 0, 0, 1};
 // the top-right texel of the 2D texture and the back slice of the volume.
 const std::vector<DefaultCase>& defaultCases() {
   static const std::vector<DefaultCase> cases = {
-      // A colour the vertex shader never writes: opaque white.
+      // A colour the vertex shader never writes: opaque white (measured on
+      // Windows' drivers for oD0; COLOR1 and ps_3_0's colours follow it).
       {"vs_2_0 without oD0, ps_2_0 reads v0", "vs_2_0\ndcl_position v0\nmov oPos, v0\n",
        "ps_2_0\ndcl v0\nmov oC0, v0\n", Bound::Nothing, kWhite},
       {"vs_2_0 without oD1, ps_2_0 reads v1 (specular)", "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oD0, c0\n",
@@ -41,12 +42,14 @@ const std::vector<DefaultCase>& defaultCases() {
       {"vs_3_0 declares COLOR1 but never writes it",
        "vs_3_0\ndcl_position v0\ndcl_position o0\ndcl_color1 o3\nmov o0, v0\n",
        "ps_3_0\ndcl_color1 v2\nmov oC0, v2\n", Bound::Nothing, kWhite},
-      // A colour written in part: the rest from (0, 0, 0, 1).
+      // A colour written in part: the rest from (0, 0, 0, 1), the "partial"
+      // default of Direct3D's pixel shader input registers.
       {"vs_2_0 writes oD0.xy", "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oD0.xy, c0\n",
        "ps_2_0\ndcl v0\nmov oC0, v0\n", Bound::Nothing, {0.25f, 0.5f, 0, 1}},
       {"vs_3_0 writes COLOR0.xy", "vs_3_0\ndcl_position v0\ndcl_position o0\ndcl_color o1\nmov o0, v0\nmov o1.xy, c0\n",
        "ps_3_0\ndcl_color v0\nmov oC0, v0\n", Bound::Nothing, {0.25f, 0.5f, 0, 1}},
-      // Texture coordinates: never written (0, 0, 0, 1), written in part the rest from it.
+      // Texture coordinates: never written (0, 0, 0, 1), written in part the
+      // rest from it (most drivers; a few give w 0).
       {"vs_2_0 without oT2, ps_2_0 reads t2", "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oT0, c0\n",
        "ps_2_0\ndcl t2\nmov oC0, t2\n", Bound::Nothing, kUnwritten},
       {"vs_2_0 writes oT0.xy", "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oT0.xy, c0\n",
@@ -61,7 +64,8 @@ const std::vector<DefaultCase>& defaultCases() {
        "ps_3_0\ndcl_fog v1\nmov oC0, v1\n", Bound::Nothing, kUnwritten},
       {"vs_3_0 writes FOG.x", "vs_3_0\ndcl_position v0\ndcl_position o0\ndcl_fog o5\nmov o0, v0\nmov o5.x, c0.y\n",
        "ps_3_0\ndcl_fog v1\nmov oC0, v1\n", Bound::Nothing, {0.5f, 0, 0, 1}},
-      // A texture of another type than the dcl: sampled as what it is.
+      // A texture of another type than the dcl: sampled as what it is (most
+      // drivers; a few read zero).
       {"ps_2_0 dcl_volume with a 2D texture", "vs_2_0\ndcl_position v0\nmov oPos, v0\n",
        "ps_2_0\ndef c1, 0.75, 0.25, 0.75, 0\ndcl_volume s0\nmov r0, c1\ntexld r0, r0, s0\nmov oC0, r0\n", Bound::Flat, kFlatTopRight},
       {"ps_2_0 dcl_2d with a volume", "vs_2_0\ndcl_position v0\nmov oPos, v0\n",
@@ -74,12 +78,13 @@ const std::vector<DefaultCase>& defaultCases() {
        "vs_3_0\ndef c10, 0.75, 0.25, 0.75, 0\ndcl_position v0\ndcl_position o0\ndcl_color o1\ndcl_2d s0\n"
        "mov o0, v0\nmov r0, c10\ntexldl o1, r0, s0\n",
        "ps_3_0\ndcl_color v0\nmov oC0, v0\n", Bound::Volume, kVolumeBack},
-      // A sampler with no texture reads (0, 0, 0, 1).
+      // A sampler with no texture reads (0, 0, 0, 1), as on Direct3D 9.
       {"ps_2_0 dcl_2d with no texture", "vs_2_0\ndcl_position v0\nmov oPos, v0\n",
        "ps_2_0\ndcl_2d s0\nmov r0, c0\ntexld r0, r0, s0\nmov oC0, r0\n", Bound::Nothing, kUnwritten},
       {"ps_3_0 dcl_volume with no texture", "vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n",
        "ps_3_0\ndcl_volume s0\nmov r0, c0\ntexld oC0, r0, s0\n", Bound::Nothing, kUnwritten},
-      // Constants never set: floats and integers 0, booleans false.
+      // Constants never set: floats and integers 0, booleans false (the
+      // defaults of Direct3D's register tables).
       {"ps_2_0 reads a float constant never set", "vs_2_0\ndcl_position v0\nmov oPos, v0\n",
        "ps_2_0\nadd r0, c0, c20\nmov oC0, r0\n", Bound::Nothing, {0.25f, 0.5f, 0.75f, 0.125f}},
       {"vs_2_0 reads a float constant never set", "vs_2_0\ndcl_position v0\nmov oPos, v0\nadd oT0, c0, c20\n",
@@ -88,7 +93,8 @@ const std::vector<DefaultCase>& defaultCases() {
        "ps_3_0\ndef c30, 1, 1, 1, 1\nmov r0, c0\nrep i2\nadd r0, r0, c30\nendrep\nif b3\nadd r0, r0, c30\nendif\n"
        "mov oC0, r0\n",
        Bound::Nothing, {0.25f, 0.5f, 0.75f, 0.125f}},
-      // A vertex element with fewer components than the register: the rest from (0, 0, 0, 1).
+      // A vertex element with fewer components than the register: the rest
+      // from (0, 0, 0, 1), the vertex input registers' documented default.
       {"vs_3_0 reads a FLOAT2 texture coordinate as four",
        "vs_3_0\ndcl_position v0\ndcl_texcoord v1\ndcl_position o0\ndcl_texcoord o1\nmov o0, v0\nmov o1, v1\n",
        "ps_3_0\ndcl_texcoord v0\nmov oC0, v0\n", Bound::Nothing, {0.25f, 0.5f, 0, 1}, D3DDECLTYPE_FLOAT2},
