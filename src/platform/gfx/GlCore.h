@@ -4,6 +4,7 @@
 // until the last texture, buffer or shader made on it is gone.
 #include <epoxy/gl.h>
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
