@@ -267,7 +267,7 @@ void DeviceCore::makeCurrent() { context_->makeCurrent(); }
 void DeviceCore::forgetShader(uint64_t serial) {
   makeCurrent();
   for (auto it = programs.begin(); it != programs.end();) {
-    if (it->first.first == serial || it->first.second == serial) {
+    if (it->first.vertexSerial == serial || it->first.pixelSerial == serial) {
       if (it->second.program) glDeleteProgram(it->second.program);
       it = programs.erase(it);
     } else {

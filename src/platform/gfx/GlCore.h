@@ -4,6 +4,7 @@
 // until the last texture, buffer or shader made on it is gone.
 #include <epoxy/gl.h>
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,8 +53,15 @@ class DeviceCore {
   bool s3tc = false;  // the driver takes DXT blocks as they are
   uint64_t nextSerial = 1;
 
-  // Programs by (vertex shader serial, pixel shader serial).
-  std::map<std::pair<uint64_t, uint64_t>, GlProgram> programs;
+  // Programs by vertex shader, pixel shader and the types of the textures
+  // bound where they differ from the samplers' declarations.
+  struct ProgramKey {
+    uint64_t vertexSerial = 0;
+    uint64_t pixelSerial = 0;
+    uint64_t boundTextureTypes = 0;  // 2 bits a texture unit; 0 where the dcl's type is used
+    auto operator<=>(const ProgramKey&) const = default;
+  };
+  std::map<ProgramKey, GlProgram> programs;
   void forgetShader(uint64_t serial);
 
  private:

@@ -41,6 +41,10 @@ GlVertexFormat vertexFormat(uint8_t type) {
   }
 }
 
+shader::SamplerKind textureKind(const BaseTexture& texture) {
+  return texture.GetType() == D3DRTYPE_VOLUMETEXTURE ? shader::SamplerKind::Volume : shader::SamplerKind::Texture2D;
+}
+
 bool primitiveMode(D3DPRIMITIVETYPE type, uint32_t primitives, GLenum& mode, uint32_t& vertices) {
   switch (type) {
     case D3DPT_POINTLIST: mode = GL_POINTS, vertices = primitives; return true;
@@ -107,13 +111,28 @@ HRESULT GlDevice::EndScene() {
 }
 
 const GlProgram* GlDevice::currentProgram() {
-  auto key = std::make_pair(vertexShader_->code().serial(), pixelShader_->code().serial());
+  const shader::TranslatedShader& vs = vertexShader_->code().code();
+  const shader::TranslatedShader& ps = pixelShader_->code().code();
+  // Direct3D samples a texture as what it is, whatever its sampler's dcl
+  // says (most drivers; a few read zero): a 2D texture on a dcl_volume
+  // sampler, or a volume on a dcl_2d one, takes a program of its own.
+  std::vector<shader::SamplerBinding> mismatched;
+  DeviceCore::ProgramKey key{vertexShader_->code().serial(), pixelShader_->code().serial(), 0};
+  for (const auto* samplers : {&vs.samplers, &ps.samplers}) {
+    for (const shader::SamplerBinding& sampler : *samplers) {
+      if (sampler.unit < 0 || sampler.unit >= int(kUnits) || !textures_[sampler.unit]) continue;
+      shader::SamplerKind bound = textureKind(*textures_[sampler.unit].get());
+      if (bound == sampler.kind) continue;
+      mismatched.push_back({sampler.unit, bound});
+      key.boundTextureTypes |= (uint64_t(bound) + 1) << (2 * sampler.unit);
+    }
+  }
   auto found = core_->programs.find(key);
   if (found != core_->programs.end()) return &found->second;
   GlProgram program;
   shader::LinkedShaderPair pair;
   std::string error;
-  if (!shader::linkShaderPair(vertexShader_->code().code(), pixelShader_->code().code(), pair, error)) {
+  if (!shader::linkShaderPair(vs, ps, pair, error, mismatched)) {
     debugTrace("Shader pair not linked: %hs\r\n", error.c_str());
   } else {
     program.program = linkGlslProgram(pair, error);

@@ -9,6 +9,7 @@
 
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/TranslatedShaderDetail.h"
+#include "platform/shader/UnwrittenVaryings.h"
 
 namespace qorin::shader {
 
@@ -179,6 +180,7 @@ class Translator {
       case RegisterType::Output:
         if (!vertex_ || !sm3_ || d.index >= 12) fail("output declaration out of range");
         vsOutputs_.push_back({in.usage, in.usageIndex, "o[" + std::to_string(d.index) + "]", "", d.writeMask, false});
+        vsOutputRegisters_.push_back(d.index);
         break;
       case RegisterType::Misc:
         if (d.index == kMiscPosition) usesVPos_ = true;
@@ -475,21 +477,25 @@ class Translator {
     auto it = samplers_.find(sampler.index);
     if (it == samplers_.end()) fail("sampler s" + std::to_string(sampler.index) + " is not declared");
     usedSamplers_.insert(sampler.index);
-    std::string name = "q" + prefix_ + "s" + std::to_string(sampler.index);
-    const char* coord = it->second == SamplerKind::Texture2D ? ".xy" : ".xyz";
+    // The sampler's GLSL type and the coordinate components it takes are
+    // settled when the pair is linked: Direct3D samples the texture bound as
+    // what it is, whatever the dcl says.
+    std::string name = samplerName(vertex_ ? 16 + static_cast<int>(sampler.index) : static_cast<int>(sampler.index));
+    std::string at = name + "_at";
     std::string c = "(" + operand(in.sources[0], 4) + ")";
+    std::string coord = at + c;
     std::string call;
     if (vertex_ && in.opcode != Opcode::TexLdl) fail("vertex shaders sample with texldl only");
     switch (in.opcode) {
       case Opcode::Tex:
-        if (in.control == kTexLdProject) call = "texture(" + name + ", " + c + coord + " / " + c + ".w)";
-        else if (in.control == kTexLdBias) call = "texture(" + name + ", " + c + coord + ", " + c + ".w)";
-        else call = "texture(" + name + ", " + c + coord + ")";
+        if (in.control == kTexLdProject) call = "texture(" + name + ", " + coord + " / " + c + ".w)";
+        else if (in.control == kTexLdBias) call = "texture(" + name + ", " + coord + ", " + c + ".w)";
+        else call = "texture(" + name + ", " + coord + ")";
         break;
-      case Opcode::TexLdl: call = "textureLod(" + name + ", " + c + coord + ", " + c + ".w)"; break;
+      case Opcode::TexLdl: call = "textureLod(" + name + ", " + coord + ", " + c + ".w)"; break;
       case Opcode::TexLdd:
-        call = "textureGrad(" + name + ", " + c + coord + ", (" + operand(in.sources[2], 4) + ")" + coord + ", (" +
-               operand(in.sources[3], 4) + ")" + coord + ")";
+        call = "textureGrad(" + name + ", " + coord + ", " + at + "(" + operand(in.sources[2], 4) + "), " + at + "(" +
+               operand(in.sources[3], 4) + "))";
         break;
       default: fail("not a texture instruction");
     }
@@ -534,8 +540,12 @@ class Translator {
       case RegisterType::Output:
         if (!vertex_) break;
         if (sm3_) {
-          if (d.relative) return "o[qidx(" + relativeIndex(d.address, d.index) + ", 12)]";
+          if (d.relative) {
+            anyOutputWrittenRelatively_ = true;
+            return "o[qidx(" + relativeIndex(d.address, d.index) + ", 12)]";
+          }
           if (d.index >= 12) fail("output register out of range");
+          writtenOutputs_.insert(d.index);
           return "o[" + n + "]";
         }
         noRelative();
@@ -686,17 +696,13 @@ class Translator {
       decl += "layout(std140, binding = " + std::to_string(vertex_ ? 4 : 5) + ") uniform Qorin" + stage +
               "Booleans { ivec4 " + prefix_ + "b[16]; };\n";
     if (vertex_) decl += "layout(std140, binding = 6) uniform QorinDevice { vec4 halfPixel; };\n";
-    for (auto [index, kind] : samplers_) {
-      int unit = vertex_ ? 16 + static_cast<int>(index) : static_cast<int>(index);
-      const char* type = kind == SamplerKind::Cube ? "samplerCube" : kind == SamplerKind::Volume ? "sampler3D" : "sampler2D";
-      decl += "layout(binding = " + std::to_string(unit) + ") uniform " + type + " q" + prefix_ + "s" +
-              std::to_string(index) + ";\n";
-      shader->samplers.push_back({unit, kind});
-    }
+    for (auto [index, kind] : samplers_)
+      shader->samplers.push_back({vertex_ ? 16 + static_cast<int>(index) : static_cast<int>(index), kind});
     for (const AttributeBinding& a : attributes_)
       decl += "layout(location = " + std::to_string(a.location) + ") in vec4 qa" + std::to_string(a.location) + ";\n";
 
-    // Registers: every one starts at zero, as Direct3D's do in practice.
+    // Registers start at zero, as Direct3D's do in practice; the outputs
+    // read by the pixel shader are the exception below.
     body += kHelpers;
     for (auto& [index, value] : floatDefs_) body += "const vec4 qc" + std::to_string(index) + " = " + value + ";\n";
     for (auto& [index, value] : intDefs_) body += "const ivec4 qi" + std::to_string(index) + " = " + value + ";\n";
@@ -710,10 +716,13 @@ class Translator {
       body += type + " " + name + ";\n";
       pro += "  " + name + " = " + zero + ";\n";
     };
-    auto array = [&](const std::string& name, int count) {
+    auto array = [&](const std::string& name, int count, const std::string& start = "vec4(0.0)") {
       body += "vec4 " + name + "[" + std::to_string(count) + "];\n";
-      pro += "  " + name + " = vec4[" + std::to_string(count) + "](" + repeat("vec4(0.0)", count) + ");\n";
+      pro += "  " + name + " = vec4[" + std::to_string(count) + "](" + repeat(start, count) + ");\n";
     };
+    // Output registers that cross to the pixel shader start as Direct3D
+    // gives the components a vertex shader leaves unwritten.
+    const std::string unwritten = partlyWrittenVaryingDefault();
     for (int r = 0; r <= maxTemp_; ++r) global("vec4", "r" + std::to_string(r), "vec4(0.0)");
     global("ivec4", "a0", "ivec4(0)");
     global("int", "aL", "0");
@@ -723,13 +732,13 @@ class Translator {
       for (const AttributeBinding& a : attributes_)
         pro += "  v[" + std::to_string(a.location) + "] = qa" + std::to_string(a.location) + ";\n";
       if (sm3_) {
-        array("o", 12);
+        array("o", 12, unwritten);
       } else {
         global("vec4", "oPos", "vec4(0.0)");
-        global("vec4", "oFog", "vec4(0.0)");
+        global("vec4", "oFog", unwritten);
         global("vec4", "oPts", "vec4(0.0)");
-        array("oD", 2);
-        array("oT", 8);
+        array("oD", 2, unwritten);
+        array("oT", 8, unwritten);
       }
     } else {
       if (sm3_) {
@@ -751,10 +760,15 @@ class Translator {
     if (vertex_) {
       std::string position;
       if (sm3_) {
-        for (const VaryingSlot& s : vsOutputs_) {
+        for (size_t i = 0; i < vsOutputs_.size(); ++i) {
+          const VaryingSlot& s = vsOutputs_[i];
           if (s.usage == kUsagePosition && s.usageIndex == 0 && position.empty()) position = s.value;
           else if (s.usage == kUsagePSize) epi += "  gl_PointSize = " + s.value + "." + firstLetter(s.mask) + ";\n";
-          detail->varyings.push_back(s);
+          // A declared output that no instruction writes is left to the
+          // link, which gives what Direct3D gives for an unwritten one. A
+          // shader that writes outputs through aL or a0 may write any.
+          bool written = anyOutputWrittenRelatively_ || writtenOutputs_.count(vsOutputRegisters_[i]);
+          if (written || s.usage == kUsagePosition) detail->varyings.push_back(s);
         }
       } else {
         position = "oPos";
@@ -807,6 +821,9 @@ class Translator {
   std::set<uint32_t> usedSamplers_;
   std::vector<AttributeBinding> attributes_;
   std::vector<VaryingSlot> psInputs_, vsOutputs_;
+  std::vector<uint32_t> vsOutputRegisters_;  // the o# of each vsOutputs_ slot
+  std::set<uint32_t> writtenOutputs_;        // o# written by number (vs_3_0)
+  bool anyOutputWrittenRelatively_ = false;
   std::set<uint32_t> definedLabels_, calledLabels_;
   std::set<uint32_t> writtenRast_, writtenColors_, writtenTexcoords_, writtenTargets_;
   bool writesDepth_ = false, usesVPos_ = false, usesVFace_ = false;
@@ -825,6 +842,10 @@ class Translator {
 
 std::string varyingName(uint8_t usage, uint8_t usageIndex) {
   return "qv" + std::to_string(usage) + "_" + std::to_string(usageIndex);
+}
+
+std::string samplerName(int unit) {
+  return unit >= 16 ? "qvs" + std::to_string(unit - 16) : "qps" + std::to_string(unit);
 }
 
 std::shared_ptr<const TranslatedShader> translateProgram(const ShaderProgram& program, std::string& error) {

@@ -3,6 +3,7 @@
 #include "platform/shader/GlslTranslator.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/TranslatedShaderDetail.h"
+#include "platform/shader/UnwrittenVaryings.h"
 
 namespace qorin::shader {
 
@@ -27,10 +28,40 @@ std::string maskLetters(uint8_t mask) {
   return letters;
 }
 
+std::string maskedCopy(const std::string& target, const std::string& value, uint8_t mask) {
+  if (mask == 0xF) return "  " + target + " = " + value + ";\n";
+  std::string letters = maskLetters(mask);
+  return "  " + target + "." + letters + " = (" + value + ")." + letters + ";\n";
+}
+
+// Each sampler with its GLSL type and the function giving the components of
+// a coordinate register that type reads.
+std::string samplerDeclarations(const std::vector<SamplerBinding>& samplers) {
+  std::string text;
+  for (const SamplerBinding& s : samplers) {
+    const char* type = s.kind == SamplerKind::Cube ? "samplerCube" : s.kind == SamplerKind::Volume ? "sampler3D" : "sampler2D";
+    const char* coordinate = s.kind == SamplerKind::Texture2D ? "vec2" : "vec3";
+    const char* components = s.kind == SamplerKind::Texture2D ? "xy" : "xyz";
+    std::string name = samplerName(s.unit);
+    text += "layout(binding = " + std::to_string(s.unit) + ") uniform " + type + " " + name + ";\n";
+    text += std::string(coordinate) + " " + name + "_at(vec4 c) { return c." + components + "; }\n";
+  }
+  return text;
+}
+
+std::vector<SamplerBinding> samplersAsBound(const std::vector<SamplerBinding>& declared,
+                                            std::span<const SamplerBinding> boundTextures) {
+  std::vector<SamplerBinding> samplers = declared;
+  for (SamplerBinding& s : samplers)
+    for (const SamplerBinding& bound : boundTextures)
+      if (bound.unit == s.unit) s.kind = bound.kind;
+  return samplers;
+}
+
 }  // namespace
 
 bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixel, LinkedShaderPair& out,
-                    std::string& error) {
+                    std::string& error, std::span<const SamplerBinding> boundTextures) {
   if (vertex.stage != ShaderStage::Vertex || pixel.stage != ShaderStage::Pixel || !vertex.detail || !pixel.detail) {
     error = "a vertex and a pixel shader are needed";
     return false;
@@ -39,29 +70,32 @@ bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixe
   const TranslatedShader::Detail& ps = *pixel.detail;
 
   // Varyings by semantic: the pixel shader's inputs that the vertex shader
-  // writes. The others stay zero.
+  // writes. The others take Direct3D's value for an unwritten output.
   std::string vsOut, vsCopy, psIn, psCopy;
   for (const VaryingSlot& input : ps.varyings) {
     const VaryingSlot* output = findSlot(vs.varyings, input.usage, input.usageIndex);
-    if (!output) continue;
+    if (!output) {
+      psCopy += maskedCopy(input.target, unwrittenVaryingValue(input.usage), input.mask);
+      continue;
+    }
     std::string name = varyingName(input.usage, input.usageIndex);
     if (vsOut.find(" " + name + ";") == std::string::npos) {
       vsOut += "out vec4 " + name + ";\n";
       vsCopy += "  " + name + " = " + output->value + ";\n";
       psIn += std::string(input.centroid ? "centroid in vec4 " : "in vec4 ") + name + ";\n";
     }
-    std::string letters = maskLetters(input.mask);
-    if (input.mask == 0xF) psCopy += "  " + input.target + " = " + name + ";\n";
-    else psCopy += "  " + input.target + "." + letters + " = " + name + "." + letters + ";\n";
+    psCopy += maskedCopy(input.target, name, input.mask);
   }
 
-  out.vertexSource = "#version 450 core\n" + vs.declarations + vsOut + vs.body + "void main() {\n" + vs.prologue +
-                     "  qmain();\n" + vs.epilogue + vsCopy + "}\n";
-  out.fragmentSource = "#version 450 core\n" + ps.declarations + psIn + ps.body + "void main() {\n" + ps.prologue +
-                       psCopy + "  qmain();\n" + ps.epilogue + "}\n";
+  std::vector<SamplerBinding> vsSamplers = samplersAsBound(vertex.samplers, boundTextures);
+  std::vector<SamplerBinding> psSamplers = samplersAsBound(pixel.samplers, boundTextures);
+  out.vertexSource = "#version 450 core\n" + vs.declarations + samplerDeclarations(vsSamplers) + vsOut + vs.body +
+                     "void main() {\n" + vs.prologue + "  qmain();\n" + vs.epilogue + vsCopy + "}\n";
+  out.fragmentSource = "#version 450 core\n" + ps.declarations + samplerDeclarations(psSamplers) + psIn + ps.body +
+                       "void main() {\n" + ps.prologue + psCopy + "  qmain();\n" + ps.epilogue + "}\n";
   out.attributes = vertex.inputs;
-  out.samplers = pixel.samplers;
-  out.samplers.insert(out.samplers.end(), vertex.samplers.begin(), vertex.samplers.end());
+  out.samplers = psSamplers;
+  out.samplers.insert(out.samplers.end(), vsSamplers.begin(), vsSamplers.end());
   return true;
 }
 
@@ -79,11 +113,10 @@ std::string shaderStageSource(const TranslatedShader& shader) {
     }
     if (varyings.find(" " + name + ";") == std::string::npos)
       varyings += std::string(slot.centroid ? "centroid in vec4 " : "in vec4 ") + name + ";\n";
-    std::string letters = maskLetters(slot.mask);
-    if (slot.mask == 0xF) copies += "  " + slot.target + " = " + name + ";\n";
-    else copies += "  " + slot.target + "." + letters + " = " + name + "." + letters + ";\n";
+    copies += maskedCopy(slot.target, name, slot.mask);
   }
-  std::string source = "#version 450 core\n" + d.declarations + varyings + d.body + "void main() {\n" + d.prologue;
+  std::string source = "#version 450 core\n" + d.declarations + samplerDeclarations(shader.samplers) + varyings +
+                       d.body + "void main() {\n" + d.prologue;
   if (shader.stage == ShaderStage::Vertex) return source + "  qmain();\n" + d.epilogue + copies + "}\n";
   return source + copies + "  qmain();\n" + d.epilogue + "}\n";
 }

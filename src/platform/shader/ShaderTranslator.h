@@ -5,7 +5,8 @@
 // Translation runs once per shader (translateShader); a vertex and a pixel
 // shader are then joined into one pair of GLSL sources (linkShaderPair) whose
 // varyings match by semantic (usage and usage index). A pixel shader input that
-// the vertex shader does not write reads as zero.
+// the vertex shader does not write reads what Direct3D 9 gives for it
+// (UnwrittenVaryings.h).
 //
 // The GLSL interface the device feeds:
 // - Float constants: std140 uniform blocks, vertex shader at binding 0
@@ -17,7 +18,8 @@
 //   centres fall on whole-number coordinates as in Direct3D 9.
 // - Samplers: pixel shader sampler s on texture unit s (0 to 15), vertex
 //   shader sampler s on unit 16 + s (0 to 3), typed 2D, cube or volume by
-//   their dcl.
+//   their dcl unless the link is told the texture bound there is of another
+//   type.
 // - Vertex attributes: one location per vertex shader input dcl, listed in
 //   LinkedShaderPair::attributes with its usage and usage index so the device
 //   can bind the vertex declaration's elements.
@@ -88,8 +90,12 @@ struct LinkedShaderPair {
   std::vector<SamplerBinding> samplers;  // both stages'
 };
 
+// boundTextures: the type of the texture bound on a unit, where it differs
+// from the type the sampler there is declared with. Direct3D samples the
+// bound texture as what it is (a 2D texture on a dcl_volume sampler reads
+// at .xy), so the sampler takes that type instead of its dcl's.
 bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixel, LinkedShaderPair& out,
-                    std::string& error);
+                    std::string& error, std::span<const SamplerBinding> boundTextures = {});
 
 // The GLSL of one shader on its own, for reading: what linkShaderPair gives
 // for its stage, with every varying the shader writes (vertex) or reads

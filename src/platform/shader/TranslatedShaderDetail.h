@@ -32,4 +32,9 @@ struct TranslatedShader::Detail {
 // "qv<usage>_<index>": the GLSL name of a varying by semantic.
 std::string varyingName(uint8_t usage, uint8_t usageIndex);
 
+// "qps<s>" or "qvs<s>": the GLSL sampler on a texture unit. The code samples
+// it at "<name>_at(coordinate)", a function that the link defines with the
+// sampler, taking the components the sampler's type reads.
+std::string samplerName(int unit);
+
 }  // namespace qorin::shader

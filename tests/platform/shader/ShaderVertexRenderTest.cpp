@@ -108,7 +108,8 @@ mov o1, r0
 
 TEST(ShaderVertexRender, Version2OutputsReachPixelInputsBySemantic) {
   QORIN_REQUIRE_GL();
-  // oD0 is clamped to [0, 1]; t2 and v1 are not written and read zero.
+  // oD0 is clamped to [0, 1]; t2 and v1 are not written: t2 reads
+  // (0, 0, 0, 1) and the colour v1 opaque white, as on Direct3D 9.
   const char* vs = "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oD0, c0\nmov oT1, c1\nmov oT3, c2\n";
   const char* ps = R"(ps_2_0
 dcl v0
@@ -122,7 +123,7 @@ mov oC0, r0
 )";
   QuadDraw setup;
   setup.vsFloats = {{0, {2, -1, 0.5f, 1}}, {1, {10, 20, 30, 40}}, {2, {7, 7, 7, 7}}};
-  expectAll(drawPair(vs, ps, setup), {11, 20, 30.5f, 41}, "vs_2_0 to ps_2_0");
+  expectAll(drawPair(vs, ps, setup), {12, 21, 31.5f, 43}, "vs_2_0 to ps_2_0");
 }
 
 TEST(ShaderVertexRender, PackedVersion3OutputsMatchAcrossLayouts) {
