@@ -353,6 +353,26 @@ void addLoadTable(DemoArchive& archive) {
 
 }  // namespace
 
+std::vector<DemoAnimation> demoAnimations(const std::string& kind) {
+  std::vector<AnimationDef> defs;
+  auto add = [&defs](std::vector<AnimationDef> more) { defs.insert(defs.end(), more.begin(), more.end()); };
+  if (kind == "human") {
+    add(humanIdle());
+    add(humanActions());
+    add(humanDeath());
+    add({humanDance(5), humanDance(1), humanDance(0)});
+  } else if (kind == "demihuman") {
+    add(birdAnimations());
+  } else if (kind == "monster") {
+    add(monsterAnimations());
+  } else if (kind == "weapon") {
+    add(weaponAnimations());
+  }
+  std::vector<DemoAnimation> out;
+  for (const AnimationDef& def : defs) out.push_back({def.name, def.seconds});
+  return out;
+}
+
 void addAnimations(DemoArchive& archive) {
   SkeletonDef human = humanSkeleton(kRaceMain);
   const std::string h = format("chara/human/c%04d/animation/a0001/bt_common", kRaceMain);

@@ -24,6 +24,13 @@ struct DemoCharacter {
 };
 std::vector<DemoCharacter> demoCharacters();
 
+// The animations a kind of character plays, with their lengths.
+struct DemoAnimation {
+  std::string name;
+  float seconds = 0;
+};
+std::vector<DemoAnimation> demoAnimations(const std::string& kind);
+
 // The whole game: every part above in a fixed order.
 void buildDemoGame(DemoArchive& archive);
 // Writes the game folder: archive, version file and the names file.

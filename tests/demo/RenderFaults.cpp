@@ -1,0 +1,82 @@
+#include "RenderFaults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qorin::test {
+namespace {
+
+enum Kind : uint8_t { kCharacter, kBackground, kWhite, kCoveredKey, kInsideKey };
+
+bool near(const Vector4& a, const Vector4& b, float tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+// The keys are pure magenta and pure blue; lit, they keep their hue: no
+// green, and red either equal to blue or none.
+Kind classify(const Vector4& p, const Vector4& background) {
+  if (near(p, background, 0.03f)) return kBackground;
+  if (p.x >= 0.985f && p.y >= 0.985f && p.z >= 0.985f) return kWhite;
+  const float redBlue = std::min(p.x, p.z);
+  if (redBlue > 0.06f && p.y < 0.2f * redBlue && std::fabs(p.x - p.z) < 0.35f * std::max(p.x, p.z)) return kCoveredKey;
+  if (p.z > 0.06f && p.x < 0.15f * p.z && p.y < 0.15f * p.z) return kInsideKey;
+  return kCharacter;
+}
+
+std::string at(uint32_t x, uint32_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// The number of 8-connected groups of pixels for which `member` holds.
+template <typename Member>
+int groups(uint32_t w, uint32_t h, Member member) {
+  std::vector<bool> seen(size_t(w) * h, false);
+  int count = 0;
+  std::vector<uint32_t> stack;
+  for (uint32_t start = 0; start < w * h; ++start) {
+    if (seen[start] || !member(start)) continue;
+    seen[start] = true;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const uint32_t i = stack.back();
+      stack.pop_back();
+      const int x = int(i % w), y = int(i / w);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= int(w) || ny >= int(h)) continue;
+          const uint32_t n = uint32_t(ny) * w + uint32_t(nx);
+          if (seen[n] || !member(n)) continue;
+          seen[n] = true;
+          stack.push_back(n);
+        }
+    }
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+PictureFaults findPictureFaults(const gfx::PixelImage& image, const Vector4& background) {
+  PictureFaults faults;
+  const uint32_t w = image.width, h = image.height;
+  std::vector<Kind> kind(size_t(w) * h);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) kind[size_t(y) * w + x] = classify(image.at(x, y), background);
+  faults.pieces = groups(w, h, [&](uint32_t i) { return kind[i] != kBackground; });
+
+  std::string first[3];
+  auto count = [&](int& counter, std::string& where, const char* what, uint32_t i) {
+    if (counter++ == 0) where = std::string(what) + " at " + at(i % w, i / w);
+  };
+  for (uint32_t i = 0; i < w * h; ++i) {
+    if (kind[i] == kInsideKey) count(faults.insidePixels, first[0], "inside", i);
+    if (kind[i] == kWhite) count(faults.whitePixels, first[1], "pure white", i);
+    if (kind[i] == kCoveredKey) count(faults.keyPixels, first[2], "covered part", i);
+  }
+  for (const std::string& s : first)
+    if (!s.empty()) faults.where += (faults.where.empty() ? "" : "; ") + s;
+  return faults;
+}
+
+}  // namespace qorin::test
