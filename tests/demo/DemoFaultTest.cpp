@@ -23,6 +23,7 @@ const Vector4 kBackground{0xC0 / 255.0f, 0xEC / 255.0f, 0xE0 / 255.0f, 1.0f};
 constexpr float kPi = 3.14159265f;
 constexpr float k = demo::kHumanScale;
 constexpr demo::Band kCloth{0.0f, 0.5f};
+constexpr int kStrayInside = 8;  // pixels of an inside or a covered part
 
 const char* kindOf(Demo d) {
   switch (d) {
@@ -46,31 +47,70 @@ void keepFaulty(const gfx::PixelImage& image, std::string name) {
                  rgba.data(), int(image.width * 4));
 }
 
-class DemoFaultSweep : public DemoFrame, public ::testing::WithParamInterface<Demo> {};
+// One frame of a character, drawn twice: plain, then keyed.
+struct Sample {
+  std::string animation;
+  float time = 0, yaw = 0;
+  std::string name(Demo d) const {
+    return std::string(demoName(d)) + "_" + animation + "_" + std::to_string(int(time * 100)) + "_" +
+           std::to_string(int(yaw * 100));
+  }
+};
+
+class DemoFaults : public DemoFrame {
+ protected:
+  // The faults of each sample: every sample drawn from `plain` first, then
+  // (the world made afresh, as resources are kept by path) from `keyed`.
+  std::vector<PictureFaults> faultsOf(Demo d, const std::vector<Sample>& samples, const GameFiles& plain,
+                                      const GameFiles& keyed) {
+    std::vector<std::vector<bool>> background;
+    useFiles(plain);
+    for (const Sample& s : samples) background.push_back(backgroundOf(frame(d, s), kBackground));
+    TearDown();
+    SetUp();
+    useFiles(keyed);
+    std::vector<PictureFaults> out;
+    if (!makeDevice()) return out;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const gfx::PixelImage picture = frame(d, samples[i]);
+      out.push_back(findPictureFaults(picture, kBackground, background[i]));
+      const PictureFaults& f = out.back();
+      if (f.pieces != 1 || f.insidePixels > kStrayInside || f.whitePixels != 0 || f.keyPixels > kStrayInside)
+        keepFaulty(picture, samples[i].name(d));
+    }
+    return out;
+  }
+
+ private:
+  gfx::PixelImage frame(Demo d, const Sample& s) {
+    cameraYaw = s.yaw;
+    return render(d, s.animation, s.time);
+  }
+};
+
+class DemoFaultSweep : public DemoFaults, public ::testing::WithParamInterface<Demo> {};
 
 TEST_P(DemoFaultSweep, WholeClosedAndLayeredInEveryAnimation) {
   QORIN_REQUIRE_FRAME_DEVICE();
   const Demo d = GetParam();
-  useFiles(keyedDemoFiles());
   const auto animations = demo::demoAnimations(kindOf(d));
   ASSERT_FALSE(animations.empty());
+  std::vector<Sample> samples;
   for (const auto& animation : animations)
     for (float fraction : {0.15f, 0.5f, 0.85f})
-      for (float yaw : {0.0f, kPi / 2, kPi}) {
-        cameraYaw = yaw;
-        const gfx::PixelImage picture = render(d, animation.name, fraction * animation.seconds);
-        ASSERT_NE(currentCharacter(), nullptr);
-        const PictureFaults f = findPictureFaults(picture, kBackground);
-        const std::string at = animation.name + " at " + std::to_string(fraction * animation.seconds) + " s, yaw " +
-                               std::to_string(yaw) + ": " + f.where;
-        if (f.pieces != 1 || f.insidePixels != 0 || f.whitePixels != 0 || f.keyPixels != 0)
-          keepFaulty(picture, std::string(demoName(d)) + "_" + animation.name + "_" + std::to_string(int(fraction * 100)) +
-                                  "_" + std::to_string(int(yaw * 100)));
-        EXPECT_EQ(f.pieces, 1) << at;
-        EXPECT_EQ(f.insidePixels, 0) << at;
-        EXPECT_EQ(f.whitePixels, 0) << at;
-        EXPECT_EQ(f.keyPixels, 0) << at;
-      }
+      for (float yaw : {0.0f, kPi / 2, kPi}) samples.push_back({animation.name, fraction * animation.seconds, yaw});
+  const std::vector<PictureFaults> faults = faultsOf(d, samples, demoFiles(), keyedDemoFiles());
+  ASSERT_EQ(faults.size(), samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const PictureFaults& f = faults[i];
+    const std::string at = samples[i].name(d) + ": " + f.where;
+    EXPECT_EQ(f.pieces, 1) << at;
+    // Where two surfaces cross, depth precision lets a stray pixel through;
+    // a slit, a seam's specks or a piece poking through are many more.
+    EXPECT_LE(f.insidePixels, kStrayInside) << at;
+    EXPECT_EQ(f.whitePixels, 0) << at;
+    EXPECT_LE(f.keyPixels, kStrayInside) << at;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCharacter, DemoFaultSweep,
@@ -150,47 +190,47 @@ tools::MdlDef birdLegsShortOfTheToes() {
   return m.build();
 }
 
-class DemoFaultFound : public DemoFrame {
+class DemoFaultFound : public DemoFaults {
  protected:
-  PictureFaults faultsOf(const std::string& path, const tools::MdlDef& model, Demo d, const char* animation, float time,
-                         float yaw) {
-    useFiles(buildDemoFiles([&](demo::DemoArchive& a) {
-      a.keyed = true;
-      a.replacedModels[path] = model;
-    }));
-    cameraYaw = yaw;
-    const gfx::PixelImage picture = render(d, animation, time);
-    keepFaulty(picture, std::string("made_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    return findPictureFaults(picture, kBackground);
+  PictureFaults faultsWith(const std::string& path, const tools::MdlDef& model, Demo d, const char* animation, float time,
+                           float yaw) {
+    auto build = [&](bool keyed) {
+      return buildDemoFiles([&](demo::DemoArchive& a) {
+        a.keyed = keyed;
+        a.replacedModels[path] = model;
+      });
+    };
+    const std::vector<PictureFaults> f = faultsOf(d, {{animation, time, yaw}}, build(false), build(true));
+    return f.empty() ? PictureFaults{} : f.front();
   }
 };
 
 TEST_F(DemoFaultFound, KneeOfTwoRigidPiecesOpensAGap) {
   QORIN_REQUIRE_FRAME_DEVICE();
-  const PictureFaults f = faultsOf(kTravellerFolder + "c0101e6001_dwn.mdl", trousersWithRigidKnees(), Demo::Aldric,
+  const PictureFaults f = faultsWith(kTravellerFolder + "c0101e6001_dwn.mdl", trousersWithRigidKnees(), Demo::Aldric,
                                    "cbbm_02f_lp0", 0.2f, 0.0f);
-  EXPECT_GT(f.insidePixels, 0);
+  EXPECT_GT(f.insidePixels, kStrayInside);
 }
 
 TEST_F(DemoFaultFound, FootApartFromItsShinSplitsTheSilhouette) {
   QORIN_REQUIRE_FRAME_DEVICE();
-  const PictureFaults f = faultsOf("chara/demihuman/d1001/obj/equipment/e0001/model/d1001e0001_dwn.mdl",
+  const PictureFaults f = faultsWith("chara/demihuman/d1001/obj/equipment/e0001/model/d1001e0001_dwn.mdl",
                                    birdLegsShortOfTheToes(), Demo::Bird, "cbnm_id0", 0.5f, kPi / 2);
   EXPECT_GT(f.pieces, 1);
 }
 
 TEST_F(DemoFaultFound, TrousersThroughTheTunicShowTheKey) {
   QORIN_REQUIRE_FRAME_DEVICE();
-  const PictureFaults f = faultsOf(kTravellerFolder + "c0101e6001_dwn.mdl", trousersOverTheTunic(), Demo::Aldric,
+  const PictureFaults f = faultsWith(kTravellerFolder + "c0101e6001_dwn.mdl", trousersOverTheTunic(), Demo::Aldric,
                                    "cbnm_id0", 0.5f, 0.0f);
-  EXPECT_GT(f.keyPixels, 0);
+  EXPECT_GT(f.keyPixels, kStrayInside);
 }
 
 TEST_F(DemoFaultFound, ShirtThroughAFlatCapeShowsTheKey) {
   QORIN_REQUIRE_FRAME_DEVICE();
-  const PictureFaults f = faultsOf(kTravellerFolder + "c0101e6001_top.mdl", tunicWithFlatCape(), Demo::Aldric,
+  const PictureFaults f = faultsWith(kTravellerFolder + "c0101e6001_top.mdl", tunicWithFlatCape(), Demo::Aldric,
                                    "cbnm_01f_lp0", 0.3f, kPi);
-  EXPECT_GT(f.keyPixels, 0);
+  EXPECT_GT(f.keyPixels, kStrayInside);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 namespace qorin::test {
 namespace {
 
+constexpr int kLeastPiece = 32;  // pixels
+
 enum Kind : uint8_t { kCharacter, kBackground, kWhite, kCoveredKey, kInsideKey };
 
 bool near(const Vector4& a, const Vector4& b, float tolerance) {
@@ -26,9 +28,12 @@ Kind classify(const Vector4& p, const Vector4& background) {
 
 std::string at(uint32_t x, uint32_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-// The number of 8-connected groups of pixels for which `member` holds.
+// The number of 8-connected groups of at least `least` pixels for which
+// `member` holds; the groups the picture's edge cuts count as one (a
+// character cut by the edge is still one).
 template <typename Member>
-int groups(uint32_t w, uint32_t h, Member member) {
+int groups(uint32_t w, uint32_t h, Member member, int least) {
+  bool edgeCounted = false;
   std::vector<bool> seen(size_t(w) * h, false);
   int count = 0;
   std::vector<uint32_t> stack;
@@ -36,10 +41,14 @@ int groups(uint32_t w, uint32_t h, Member member) {
     if (seen[start] || !member(start)) continue;
     seen[start] = true;
     stack.push_back(start);
+    int size = 0;
+    bool atEdge = false;
     while (!stack.empty()) {
+      ++size;
       const uint32_t i = stack.back();
       stack.pop_back();
       const int x = int(i % w), y = int(i / w);
+      atEdge = atEdge || x == 0 || y == 0 || x == int(w) - 1 || y == int(h) - 1;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
@@ -50,6 +59,9 @@ int groups(uint32_t w, uint32_t h, Member member) {
           stack.push_back(n);
         }
     }
+    if (size < least) continue;
+    if (atEdge && edgeCounted) continue;
+    edgeCounted = edgeCounted || atEdge;
     ++count;
   }
   return count;
@@ -57,20 +69,34 @@ int groups(uint32_t w, uint32_t h, Member member) {
 
 }  // namespace
 
-PictureFaults findPictureFaults(const gfx::PixelImage& image, const Vector4& background) {
+std::vector<bool> backgroundOf(const gfx::PixelImage& plain, const Vector4& background) {
+  std::vector<bool> out(size_t(plain.width) * plain.height);
+  for (uint32_t y = 0; y < plain.height; ++y)
+    for (uint32_t x = 0; x < plain.width; ++x) out[size_t(y) * plain.width + x] = near(plain.at(x, y), background, 0.03f);
+  return out;
+}
+
+PictureFaults findPictureFaults(const gfx::PixelImage& image, const Vector4& background,
+                                const std::vector<bool>& plainBackground) {
   PictureFaults faults;
+  if (plainBackground.size() != size_t(image.width) * image.height) {
+    faults.where = "the plain picture differs in size";
+    faults.pieces = -1;
+    return faults;
+  }
   const uint32_t w = image.width, h = image.height;
   std::vector<Kind> kind(size_t(w) * h);
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) kind[size_t(y) * w + x] = classify(image.at(x, y), background);
-  faults.pieces = groups(w, h, [&](uint32_t i) { return kind[i] != kBackground; });
+  // A few pixels of a part seen between two others are no piece of their own.
+  faults.pieces = groups(w, h, [&](uint32_t i) { return kind[i] != kBackground; }, kLeastPiece);
 
   std::string first[3];
   auto count = [&](int& counter, std::string& where, const char* what, uint32_t i) {
     if (counter++ == 0) where = std::string(what) + " at " + at(i % w, i / w);
   };
   for (uint32_t i = 0; i < w * h; ++i) {
-    if (kind[i] == kInsideKey) count(faults.insidePixels, first[0], "inside", i);
+    if (kind[i] == kInsideKey && plainBackground[i]) count(faults.insidePixels, first[0], "inside", i);
     if (kind[i] == kWhite) count(faults.whitePixels, first[1], "pure white", i);
     if (kind[i] == kCoveredKey) count(faults.keyPixels, first[2], "covered part", i);
   }

@@ -9,7 +9,7 @@ namespace {
 constexpr float k = kHumanScale;
 // Rings closer than this to the edge of a layer hanging over them count as
 // visible: at the edge the under-layer may show as it would on any garment.
-constexpr float kCoverMargin = 0.03f * k;
+constexpr float kCoverMargin = 0.07f * k;
 constexpr float kRingStep = 0.012f;
 constexpr float kJointBlend = 0.35f;  // of each segment, either side of a joint
 constexpr int kTrunkSides = 20, kLimbSides = 14;
@@ -59,6 +59,18 @@ void jointBall(MeshBuilder& m, const Chain& chain, int ring, int bone, float gro
 
 }  // namespace
 
+std::function<Skin(const Skin&, Vec3)> followThighs(const SkeletonDef& s, float waistY, float hemY, float share) {
+  const int hips = s.find("j_kosi"), left = s.find("j_asi_a_l"), right = s.find("j_asi_a_r");
+  return [=](const Skin& ring, Vec3 rest) {
+    const float down = std::clamp((waistY - rest.y) / (waistY - hemY), 0.0f, 1.0f);
+    // Only towards the sides: in the middle, front and back, the two thighs
+    // would pull against each other in a stride.
+    const float sideways = std::clamp(std::fabs(rest.x) / (0.1f * k), 0.0f, 1.0f);
+    const Skin thigh = rigid(rest.x > 0 ? left : right);
+    return mix(ring, mix(rigid(hips), thigh, share * sideways), down * down);
+  };
+}
+
 std::string equipmentMaterial(int set, const std::string& piece, bool covered) {
   return format("/mt_c0101e%04d_%s_%s.mtrl", set, piece.c_str(), covered ? "c" : "a");
 }
@@ -98,9 +110,12 @@ void trunkBelowWaist(MeshBuilder& m, const BodyChains& b, float grow, Band band)
   m.sweep(b.trunk, b.crotch, b.waist, ellipseProfile(kTrunkSides, grow), style(band, true, false, false, grow > 0));
 }
 
-void trunkAboveWaist(MeshBuilder& m, const BodyChains& b, int from, float grow, Band band, float hemOver) {
+void trunkAboveWaist(MeshBuilder& m, const BodyChains& b, int from, float grow, Band band, float hemOver,
+                     const SkeletonDef* hemFollowsThighs) {
   SweepStyle s = style(band, false, false, grow > 0 && from < b.waist, grow > 0);
   s.tuckFirstTo = hemOver;
+  if (hemFollowsThighs && from < b.waist)
+    s.reskin = followThighs(*hemFollowsThighs, b.trunk.rings[b.waist].centre.y, b.trunk.rings[from].centre.y, 0.5f);
   m.sweep(b.trunk, from, b.neckBase, ellipseProfile(kTrunkSides, grow), s);
 }
 
@@ -163,7 +178,7 @@ Region underBackShell(const BodyChains& b, int low, int high, float halfArc) {
     const Ring& ring = trunk.rings[nearest];
     const Vec3 d = p - ring.centre;
     const float angle = std::atan2(dot(d, ring.axisDeep) / ring.deep, dot(d, ring.axisAcross) / ring.across);
-    return std::fabs(angle - kPi / 2) < halfArc - 0.25f;
+    return std::fabs(angle - kPi / 2) < halfArc - 0.45f;
   };
 }
 

@@ -9,6 +9,7 @@
 // garment of that neighbour.
 #include <array>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "tools/demo/DemoMesh.h"
@@ -30,10 +31,15 @@ BodyChains bodyChains(const SkeletonDef& skeleton);
 struct Clearance {
   static constexpr float trousers = 0.012f * kHumanScale;
   static constexpr float glove = 0.010f * kHumanScale;
-  static constexpr float shirt = 0.022f * kHumanScale;
+  static constexpr float shirt = 0.03f * kHumanScale;
   static constexpr float boot = 0.024f * kHumanScale;
-  static constexpr float cape = 0.040f * kHumanScale;
+  static constexpr float cape = 0.05f * kHumanScale;
 };
+
+// Weights for a garment's hem that follows the thighs: from the weights of
+// its ring at the waist to `share` of the thigh on its side at the hem (less
+// towards the middle, front and back), so that a stride keeps the legs inside.
+std::function<Skin(const Skin&, Vec3)> followThighs(const SkeletonDef& s, float waistY, float hemY, float share);
 
 // The material of an equipment piece of race 101's sets, or of the part of
 // it another layer hangs over (the same look, its own name).
@@ -43,7 +49,9 @@ std::string equipmentMaterial(int set, const std::string& piece, bool covered = 
 void trunkBelowWaist(MeshBuilder& m, const BodyChains& b, float grow, Band band);
 // From `from` (a trunk ring at or below the waist) to the neck's base; a hem
 // below the waist is turned in onto `hemOver` (the clearance of what it hangs over).
-void trunkAboveWaist(MeshBuilder& m, const BodyChains& b, int from, float grow, Band band, float hemOver = 0);
+// With `hemFollowsThighs` (the skeleton), the hem follows the thighs.
+void trunkAboveWaist(MeshBuilder& m, const BodyChains& b, int from, float grow, Band band, float hemOver = 0,
+                     const SkeletonDef* hemFollowsThighs = nullptr);
 void neckSkin(MeshBuilder& m, const BodyChains& b, Band band);
 void upperArms(MeshBuilder& m, const BodyChains& b, float grow, Band band);
 void forearms(MeshBuilder& m, const BodyChains& b, float grow, Band band);

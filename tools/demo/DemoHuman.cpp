@@ -113,7 +113,7 @@ tools::MdlDef travellerModel(const SkeletonDef& s, const std::string& piece) {
     m.part(mat);
     // The shirt's back under the cape is its own part, so a check can tell it showing through.
     m.coveredBy(coveredMaterial(kSetTraveller, piece), underBackShell(b, b.hip + 1, shoulders, kCapeHalfArc));
-    trunkAboveWaist(m, b, b.hip, Clearance::shirt, kMain, Clearance::trousers);
+    trunkAboveWaist(m, b, b.hip, Clearance::shirt, kMain, Clearance::trousers, &s);
     m.coveredBy("", nullptr);
     upperArms(m, b, Clearance::shirt, kMain);
     for (const Chain& arm : b.arms) chainBand(m, arm, b.elbow - 2, b.elbow, Clearance::shirt + 0.008f * k, kTrim);
@@ -150,22 +150,6 @@ tools::MdlDef travellerModel(const SkeletonDef& s, const std::string& piece) {
   return m.build();
 }
 
-// The robe's body: a skirt from its hem `hemDrop` below the hips up to the
-// waist, and on up the trunk to the neck, one surface (its widths less the
-// garment's clearance, which the sweep adds).
-Chain robeChain(const SkeletonDef& s, const BodyChains& b, float grow, float hemDrop) {
-  const Ring& waist = b.trunk.rings[b.waist];
-  const Ring& hip = b.trunk.rings[b.hip];
-  const int kosi = s.find("j_kosi");
-  const Chain skirt =
-      sampleChain({{s.position(kosi) + Vec3{0, -hemDrop, 0.01f} * k, 0.27f * k - grow, 0.25f * k - grow, rigid(kosi)},
-                   {hip.centre, hip.across + 0.02f * k, hip.deep + 0.03f * k, rigid(kosi)},
-                   {waist.centre, waist.across, waist.deep, waist.skin}},
-                  0.012f);
-  return joinChains(skirt, b.trunk, b.waist);
-}
-
-constexpr float kSkirtDrop = 0.27f;
 
 tools::MdlDef robeModel(const SkeletonDef& s, const std::string& piece) {
   MeshBuilder m(s);
@@ -180,22 +164,9 @@ tools::MdlDef robeModel(const SkeletonDef& s, const std::string& piece) {
     m.part(mat);
     upperArms(m, b, Clearance::shirt, kMain);
     for (const Chain& arm : b.arms) chainBand(m, arm, b.elbow - 2, b.elbow, Clearance::shirt + 0.008f * k, kTrim);
-    const Chain robe = robeChain(s, b, Clearance::shirt, kSkirtDrop);
-    const int kosi = s.find("j_kosi"), thighL = s.find("j_asi_a_l"), thighR = s.find("j_asi_a_r");
-    const int waist = robe.ringOfPoint[2], neckBase = waist + (b.neckBase - b.waist);
-    const float hemY = robe.rings.front().centre.y, waistY = robe.rings[waist].centre.y;
-    SweepStyle style;
-    style.band = kMain;
-    style.tuckLast = true;
-    // Towards the hem the skirt follows the thighs, each side its own, so a stride keeps the legs inside.
-    style.reskin = [=](const Skin& ring, Vec3 rest) {
-      const float down = std::clamp((waistY - rest.y) / (waistY - hemY), 0.0f, 1.0f);
-      const float left = std::clamp(0.5f + rest.x / (0.12f * k), 0.0f, 1.0f);
-      const Skin thighs = mix(rigid(thighR), rigid(thighL), left);
-      return mix(ring, mix(rigid(kosi), thighs, 0.75f), down * down);
-    };
-    m.sweep(robe, 0, neckBase, ellipseProfile(24, Clearance::shirt), style);
-    chainBand(m, robe, waist - 3, waist - 1, Clearance::shirt + 0.012f * k, kMetal);
+    // A long shirt down over the hips, its hem following the thighs.
+    trunkAboveWaist(m, b, b.hip, Clearance::shirt, kMain, Clearance::trousers, &s);
+    chainBand(m, b.trunk, b.waist - 1, b.waist + 1, Clearance::shirt + 0.012f * k, kMetal);
     m.part(kSkinMaterial);
     neckSkin(m, b, kAll);
   } else if (piece == "glv") {
@@ -205,8 +176,7 @@ tools::MdlDef robeModel(const SkeletonDef& s, const std::string& piece) {
     hands(m, 0, kAll, true);
   } else if (piece == "dwn") {
     m.part(mat);
-    const float hemY = s.position("j_kosi").y - kSkirtDrop * k;
-    m.coveredBy(coveredMaterial(kSetRobe, piece), above(hemY));
+    m.coveredBy(coveredMaterial(kSetRobe, piece), above(b.trunk.rings[b.hip].centre.y));
     trunkBelowWaist(m, b, Clearance::trousers, kMain);
     legs(m, b, Clearance::trousers, kMain);
     m.coveredBy("", nullptr);

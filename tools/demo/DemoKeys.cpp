@@ -1,6 +1,9 @@
 #include "tools/demo/DemoKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,7 +26,9 @@ float readFloat(const std::vector<uint8_t>& data, size_t at) {
 void writeFloat(std::vector<uint8_t>& data, size_t at, float f) { std::memcpy(data.data() + at, &f, 4); }
 
 // The mesh's vertices (starting at the given stream offsets in `data`)
-// moved in along their normals, the normals turned round.
+// moved in, the normals turned round. Vertices at one place (a sharp edge, a
+// tip, a pole) move in together, along the mean of their normals, so the
+// inside stays within the surface there too.
 void turnInwards(std::vector<uint8_t>& data, const tools::MdlMesh& mesh) {
   const tools::MdlElement *position = nullptr, *normal = nullptr;
   for (const tools::MdlElement& e : mesh.elements) {
@@ -31,13 +36,27 @@ void turnInwards(std::vector<uint8_t>& data, const tools::MdlMesh& mesh) {
     if (e.usage == kUsageNormal && e.type == kTypeFloat3) normal = &e;
   }
   if (!position || !normal) throw std::logic_error("a demo mesh without float positions and normals");
+  auto positionAt = [&](uint32_t v) {
+    return mesh.streamOffsets[position->stream] + size_t(v) * mesh.strides[position->stream] + position->offset;
+  };
+  auto normalAt = [&](uint32_t v) {
+    return mesh.streamOffsets[normal->stream] + size_t(v) * mesh.strides[normal->stream] + normal->offset;
+  };
+  using Triple = std::array<float, 3>;
+  auto read3 = [&](size_t at) { return Triple{readFloat(data, at), readFloat(data, at + 4), readFloat(data, at + 8)}; };
+  std::map<Triple, Triple> inward;
   for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
-    const size_t p = mesh.streamOffsets[position->stream] + size_t(v) * mesh.strides[position->stream] + position->offset;
-    const size_t n = mesh.streamOffsets[normal->stream] + size_t(v) * mesh.strides[normal->stream] + normal->offset;
+    Triple& sum = inward[read3(positionAt(v))];
+    const Triple n = read3(normalAt(v));
+    for (int c = 0; c < 3; ++c) sum[c] += n[c];
+  }
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    const Triple p = read3(positionAt(v)), n = read3(normalAt(v)), sum = inward.at(p);
+    const float length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
     for (int c = 0; c < 3; ++c) {
-      const float along = readFloat(data, n + 4 * c);
-      writeFloat(data, p + 4 * c, readFloat(data, p + 4 * c) - along * kInsideDepth);
-      writeFloat(data, n + 4 * c, -along);
+      const float along = length > 1e-6f ? sum[c] / length : 0.0f;
+      writeFloat(data, positionAt(v) + 4 * c, p[c] - along * kInsideDepth);
+      writeFloat(data, normalAt(v) + 4 * c, -n[c]);
     }
   }
 }

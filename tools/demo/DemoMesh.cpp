@@ -84,7 +84,7 @@ Profile shellProfile(float a0, float a1, float inner, float outer, int segments)
 void MeshBuilder::sweep(const Chain& chain, int first, int last, const Profile& profile, const SweepStyle& style) {
   if (first < 0 || last >= static_cast<int>(chain.rings.size()) || last <= first)
     throw std::logic_error("a sweep outside its chain");
-  const bool closedLoop = std::fabs(profile.back().angle - profile.front().angle - 2 * kPi) < 1e-4f;
+  const bool closedLoop = std::fabs(std::fabs(profile.back().angle - profile.front().angle) - 2 * kPi) < 1e-4f;
   // A shell's ends close by bringing both faces together; a tube's ends
   // round off in a few shrinking rings.
   float meanGrow = 0;

@@ -77,17 +77,6 @@ Chain sampleChain(const std::vector<ChainPoint>& points, float step) {
   return chain;
 }
 
-Chain joinChains(const Chain& lower, const Chain& upper, int upperFrom) {
-  Chain out;
-  out.rings.assign(lower.rings.begin(), lower.rings.end() - 1);
-  const int shift = static_cast<int>(out.rings.size()) - upperFrom;
-  out.rings.insert(out.rings.end(), upper.rings.begin() + upperFrom, upper.rings.end());
-  out.ringOfPoint.assign(lower.ringOfPoint.begin(), lower.ringOfPoint.end() - 1);
-  for (int ring : upper.ringOfPoint)
-    if (ring >= upperFrom) out.ringOfPoint.push_back(ring + shift);
-  return out;
-}
-
 std::vector<ChainPoint> limbPoints(const SkeletonDef& skeleton, const std::vector<std::string>& joints,
                                    const std::vector<float>& radii, float tipLength, int rootBone, float blend) {
   const size_t n = joints.size();

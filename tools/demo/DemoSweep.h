@@ -46,11 +46,6 @@ struct Chain {
 // model's x where the chain allows.
 Chain sampleChain(const std::vector<ChainPoint>& points, float step);
 
-// The rings of `lower` up to its last, then those of `upper` from ring
-// `upperFrom` on (the last of lower's and that one are the same place): one
-// chain, so one surface runs along both without a seam.
-Chain joinChains(const Chain& lower, const Chain& upper, int upperFrom);
-
 // The points of a limb along the named joints: each joint blends the bones
 // either side of it half and half, fading to a single bone `blend` of the
 // way along each segment; the first joint blends with `rootBone` (when not
