@@ -31,6 +31,7 @@ void DemoArchive::model(const std::string& path, const tools::MdlDef& def, bool 
   claim(path);
   auto replaced = replacedModels.find(path);
   const tools::MdlDef& chosen = replaced != replacedModels.end() ? replaced->second : def;
+  triangles[path] = chosen.lods[0].indices.size() / 3;
   tools::addModel(writer, path, keyed && whole ? withInsides(chosen) : chosen);
 }
 

@@ -23,6 +23,8 @@ class DemoArchive {
   // Models written in place of the content's own at these paths (a check
   // proving it finds a fault puts a faulty model here).
   std::map<std::string, tools::MdlDef> replacedModels;
+  // The triangles of every model written, by path (the first level of detail).
+  std::map<std::string, size_t> triangles;
 
   void standard(const std::string& path, const std::vector<uint8_t>& bytes);
   void texture(const std::string& path, const std::vector<uint8_t>& bytes);

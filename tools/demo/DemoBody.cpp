@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/demo/DemoScale.h"
+
 namespace qorin::demo {
 namespace {
 
@@ -10,9 +12,11 @@ constexpr float k = kHumanScale;
 // Rings closer than this to the edge of a layer hanging over them count as
 // visible: at the edge the under-layer may show as it would on any garment.
 constexpr float kCoverMargin = 0.07f * k;
-constexpr float kRingStep = 0.012f;
+// Finer at a larger scale of the demo.
+float ringStep() { return 0.012f / static_cast<float>(demoScale().detail); }
 constexpr float kJointBlend = 0.35f;  // of each segment, either side of a joint
-constexpr int kTrunkSides = 20, kLimbSides = 14;
+int trunkSides() { return 20 * demoScale().detail; }
+int limbSides() { return 14 * demoScale().detail; }
 
 Chain trunkChain(const SkeletonDef& s, BodyChains& b) {
   const int kosi = s.find("j_kosi"), a = s.find("j_sebo_a"), sb = s.find("j_sebo_b"), c = s.find("j_sebo_c"),
@@ -28,7 +32,7 @@ Chain trunkChain(const SkeletonDef& s, BodyChains& b) {
       {s.position(kubi) + Vec3{0, -0.01f, 0} * k, 0.055f * k, 0.05f * k, mix(rigid(c), rigid(kubi), 0.5f)},
       {s.position(kao) + Vec3{0, 0.05f, 0} * k, 0.048f * k, 0.048f * k, mix(rigid(kubi), rigid(kao), 0.5f)},
   };
-  Chain chain = sampleChain(points, kRingStep);
+  Chain chain = sampleChain(points, ringStep());
   b.crotch = chain.ringOfPoint[0];
   b.hip = chain.ringOfPoint[1];
   b.waist = chain.ringOfPoint[2];
@@ -54,7 +58,7 @@ SweepStyle style(Band band, bool closeFirst, bool closeLast, bool tuckFirst, boo
 // bend, where the blended surface folds over itself.
 void jointBall(MeshBuilder& m, const Chain& chain, int ring, int bone, float grow, Band band) {
   const float radius = std::min(chain.rings[ring].across, chain.rings[ring].deep) * 0.95f + grow;
-  m.ellipsoid(chain.rings[ring].centre, Vec3{radius, radius, radius}, rigid(bone), band, -90, 90, kLimbSides, 8);
+  m.ellipsoid(chain.rings[ring].centre, Vec3{radius, radius, radius}, rigid(bone), band, -90, 90, limbSides(), 8);
 }
 
 }  // namespace
@@ -85,11 +89,11 @@ BodyChains bodyChains(const SkeletonDef& s) {
     b.arms[side] = sampleChain(limbPoints(s, {"j_sako" + sd, "j_ude_a" + sd, "j_ude_b" + sd, "j_te" + sd},
                                           {0.03f * k, 0.052f * k, 0.042f * k, 0.032f * k, 0.03f * k}, 0.035f * k, chest,
                                           kJointBlend),
-                               kRingStep);
+                               ringStep());
     b.legs[side] = sampleChain(limbPoints(s, {"j_asi_a" + sd, "j_asi_b" + sd, "j_asi_c" + sd},
                                           {0.078f * k, 0.052f * k, 0.037f * k, 0.032f * k}, 0.045f * k, hips,
                                           kJointBlend),
-                               kRingStep);
+                               ringStep());
   }
   for (int side = 0; side < 2; ++side) {
     const std::string sd = side == 0 ? "_l" : "_r";
@@ -107,7 +111,7 @@ BodyChains bodyChains(const SkeletonDef& s) {
 }
 
 void trunkBelowWaist(MeshBuilder& m, const BodyChains& b, float grow, Band band) {
-  m.sweep(b.trunk, b.crotch, b.waist, ellipseProfile(kTrunkSides, grow), style(band, true, false, false, grow > 0));
+  m.sweep(b.trunk, b.crotch, b.waist, ellipseProfile(trunkSides(), grow), style(band, true, false, false, grow > 0));
 }
 
 void trunkAboveWaist(MeshBuilder& m, const BodyChains& b, int from, float grow, Band band, float hemOver,
@@ -116,17 +120,17 @@ void trunkAboveWaist(MeshBuilder& m, const BodyChains& b, int from, float grow, 
   s.tuckFirstTo = hemOver;
   if (hemFollowsThighs && from < b.waist)
     s.reskin = followThighs(*hemFollowsThighs, b.trunk.rings[b.waist].centre.y, b.trunk.rings[from].centre.y, 0.5f);
-  m.sweep(b.trunk, from, b.neckBase, ellipseProfile(kTrunkSides, grow), s);
+  m.sweep(b.trunk, from, b.neckBase, ellipseProfile(trunkSides(), grow), s);
 }
 
 void neckSkin(MeshBuilder& m, const BodyChains& b, Band band) {
-  m.sweep(b.trunk, b.neckBase, b.neckTop, ellipseProfile(kTrunkSides), style(band, false, true, false, false));
+  m.sweep(b.trunk, b.neckBase, b.neckTop, ellipseProfile(trunkSides()), style(band, false, true, false, false));
 }
 
 void upperArms(MeshBuilder& m, const BodyChains& b, float grow, Band band) {
   for (int side = 0; side < 2; ++side) {
     const Chain& arm = b.arms[side];
-    m.sweep(arm, 0, b.elbow, ellipseProfile(kLimbSides, grow), style(band, true, false, false, grow > 0));
+    m.sweep(arm, 0, b.elbow, ellipseProfile(limbSides(), grow), style(band, true, false, false, grow > 0));
     jointBall(m, arm, b.shoulder, b.shoulderBone[side], grow, band);
   }
 }
@@ -134,7 +138,7 @@ void upperArms(MeshBuilder& m, const BodyChains& b, float grow, Band band) {
 void forearms(MeshBuilder& m, const BodyChains& b, float grow, Band band) {
   for (int side = 0; side < 2; ++side) {
     const Chain& arm = b.arms[side];
-    m.sweep(arm, b.elbow, lastRing(arm), ellipseProfile(kLimbSides, grow), style(band, false, true, grow > 0, false));
+    m.sweep(arm, b.elbow, lastRing(arm), ellipseProfile(limbSides(), grow), style(band, false, true, grow > 0, false));
     jointBall(m, arm, b.elbow, b.elbowBone[side], grow, band);
   }
 }
@@ -142,7 +146,7 @@ void forearms(MeshBuilder& m, const BodyChains& b, float grow, Band band) {
 void legs(MeshBuilder& m, const BodyChains& b, float grow, Band band) {
   for (int side = 0; side < 2; ++side) {
     const Chain& leg = b.legs[side];
-    m.sweep(leg, 0, b.ankle, ellipseProfile(kLimbSides, grow), style(band, true, false, false, grow > 0));
+    m.sweep(leg, 0, b.ankle, ellipseProfile(limbSides(), grow), style(band, true, false, false, grow > 0));
     jointBall(m, leg, b.knee, b.kneeBone[side], grow, band);
   }
 }
@@ -152,7 +156,7 @@ void ankles(MeshBuilder& m, const BodyChains& b, float grow, Band band, int shaf
   s.tuckFirstTo = shaftFrom > 0 ? Clearance::trousers : 0;
   for (int side = 0; side < 2; ++side) {
     const Chain& leg = b.legs[side];
-    m.sweep(leg, b.ankle - shaftFrom, lastRing(leg), ellipseProfile(kLimbSides, grow), s);
+    m.sweep(leg, b.ankle - shaftFrom, lastRing(leg), ellipseProfile(limbSides(), grow), s);
     jointBall(m, leg, b.ankle, b.ankleBone[side], grow, band);
   }
 }

@@ -11,6 +11,7 @@
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoLook.h"
 #include "tools/demo/DemoMesh.h"
+#include "tools/demo/DemoScale.h"
 
 namespace qorin::demo {
 namespace {
@@ -356,8 +357,12 @@ void addEquipmentSet(DemoArchive& archive, const SkeletonDef& s, int set) {
   const std::string folder = format("chara/equipment/e%04d", set);
   const std::string diffuse = format("%s/texture/v01_c0101e%04d_d.tex", folder.c_str(), set);
   const std::string index = format("%s/texture/v01_c0101e%04d_n.tex", folder.c_str(), set);
-  addPaintedTexture(archive, diffuse, tex::kFormatDXT1, 128, clothPainter(set));
-  addPaintedTexture(archive, index, tex::kFormatA8R8G8B8, 32, indexBands({0, 0.5f, 0.75f, 1.01f}, {0, 1, 2}));
+  const DemoScale& scale = demoScale();
+  addPaintedTexture(archive, diffuse, scale.compressedMaps ? tex::kFormatDXT5 : tex::kFormatDXT1, scale.mapSize,
+                    clothPainter(set));
+  // The bands' edges fall on block edges, so a compressed index keeps its rows exactly.
+  addPaintedTexture(archive, index, scale.compressedMaps ? tex::kFormatDXT5 : tex::kFormatA8R8G8B8,
+                    scale.compressedMaps ? scale.mapSize : 32, indexBands({0, 0.5f, 0.75f, 1.01f}, {0, 1, 2}));
   for (const char* piece : kEquipPieces) {
     tools::MdlDef def = set == kSetTraveller ? travellerModel(s, piece) : robeModel(s, piece);
     archive.model(format("%s/model/c0101e%04d_%s.mdl", folder.c_str(), set, piece), def, std::string(piece) != "met");
@@ -483,7 +488,8 @@ void addHumans(DemoArchive& archive) {
   for (const char* piece : {"top", "glv", "dwn", "sho"})
     archive.model(format("chara/equipment/e0000/model/c0101e0000_%s.mdl", piece), bodyModel(base, piece));
   const std::string skinDiffuse = "chara/human/c0101/obj/body/b0001/texture/c0101b0001_d.tex";
-  addPaintedTexture(archive, skinDiffuse, tex::kFormatDXT1, 64, skinPainter());
+  addPaintedTexture(archive, skinDiffuse, demoScale().compressedMaps ? tex::kFormatDXT5 : tex::kFormatDXT1,
+                    demoScale().compressedMaps ? demoScale().mapSize : 64, skinPainter());
   MaterialPlan skin;
   skin.package = Package::SkinBody;
   skin.diffuse = skinDiffuse;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <stdexcept>
 
+#include "tools/demo/DemoScale.h"
+
 namespace qorin::demo {
 
 MeshBuilder::Part& MeshBuilder::current() {
@@ -197,7 +199,9 @@ void MeshBuilder::tube(Vec3 a, Vec3 b, float ra, float rb, int prevBone, int bon
 void MeshBuilder::limb(const std::vector<std::string>& chain, const std::vector<float>& radii, float tipLength,
                        Band band, int sides) {
   const int root = skeleton_.bones[skeleton_.find(chain.front())].parent;
-  const Chain rings = sampleChain(limbPoints(skeleton_, chain, radii, tipLength, root), 0.02f);
+  const int detail = demoScale().detail;
+  sides *= detail;
+  const Chain rings = sampleChain(limbPoints(skeleton_, chain, radii, tipLength, root), 0.02f / static_cast<float>(detail));
   SweepStyle style;
   style.band = band;
   style.closeFirst = style.closeLast = true;
