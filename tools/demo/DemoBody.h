@@ -5,10 +5,11 @@
 // legs' piece below, the body's piece above). The skin of a piece covers
 // exactly its rings; a garment covers them `grow` out, is turned in onto the
 // skin where it ends at another piece, and may hang over its neighbour (a
-// tunic's hem, a sleeve's cuff, a boot's shaft) further out than any
-// garment of that neighbour.
-#include <array>
+// tunic's hem, a boot's shaft) further out than any garment of that
+// neighbour, its edge turned in onto that garment. Joints that bend far have
+// a ball inside, which fills the fold of the blended surface.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 

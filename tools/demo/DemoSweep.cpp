@@ -24,11 +24,6 @@ Skin mix(const Skin& a, const Skin& b, float t) {
   return out;
 }
 
-int Chain::ringBetween(int a, int b, float t) const {
-  const float at = ringOfPoint.at(a) + (ringOfPoint.at(b) - ringOfPoint.at(a)) * t;
-  return static_cast<int>(std::lround(at));
-}
-
 namespace {
 float smooth(float x) { return x * x * (3 - 2 * x); }
 

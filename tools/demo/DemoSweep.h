@@ -37,8 +37,6 @@ struct Ring {
 struct Chain {
   std::vector<Ring> rings;
   std::vector<int> ringOfPoint;  // the ring each control point became
-  // The ring nearest the fraction t in [0, 1] of the way from point a to point b.
-  int ringBetween(int a, int b, float t) const;
 };
 
 // Rings along the points, at most `step` apart. Weights and widths change
