@@ -3,6 +3,7 @@
 // each demo character is chosen into the frame's blocks as the selection
 // dialogs would, the frame runs once at a given animation and time, and the
 // back buffer comes back.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,13 +14,26 @@
 
 namespace qorin::test {
 
+using GameFiles = std::map<std::string, std::vector<uint8_t>>;
+
+// The demo folder's files, the archive set up by `prepare` first (the covered
+// parts keyed, models replaced).
+inline GameFiles buildDemoFiles(const std::function<void(demo::DemoArchive&)>& prepare) {
+  demo::DemoArchive archive;
+  if (prepare) prepare(archive);
+  demo::buildDemoGame(archive);
+  return archive.writer.files();
+}
+
 // Every file of the demo folder, built once per test program.
-inline const std::map<std::string, std::vector<uint8_t>>& demoFiles() {
-  static const auto files = [] {
-    demo::DemoArchive archive;
-    demo::buildDemoGame(archive);
-    return archive.writer.files();
-  }();
+inline const GameFiles& demoFiles() {
+  static const GameFiles files = buildDemoFiles(nullptr);
+  return files;
+}
+
+// The same with every part that lies under another layer in the key colour.
+inline const GameFiles& keyedDemoFiles() {
+  static const GameFiles files = buildDemoFiles([](demo::DemoArchive& a) { a.keyed = true; });
   return files;
 }
 
@@ -46,10 +60,17 @@ class DemoFrame : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const auto& [path, bytes] : demoFiles()) files->put(std::string(kGameFolder) + path, bytes);
+    useFiles(demoFiles());
+  }
+
+  // Another build of the demo folder in place of the first (before any frame).
+  void useFiles(const GameFiles& game) {
+    for (const auto& [path, bytes] : game) files->put(std::string(kGameFolder) + path, bytes);
     resetGameArchive();
     setArchiveGameFolder(kGameFolder);
   }
+
+  float cameraYaw = 0;  // radians about the character
 
   // Puts a demo character in the frame's blocks; returns its kind.
   int choose(Demo d, int stain = -1) {
@@ -100,6 +121,7 @@ class DemoFrame : public FrameTest {
     inputs.time = time;
     inputs.pose.referencePose = referencePose;
     camera().distance = 2.2f;
+    camera().yaw = cameraYaw;
     renderFrame();
     return backBuffer();
   }

@@ -12,6 +12,7 @@
 #include "tools/chara/PltWriter.h"
 #include "tools/demo/DemoCast.h"
 #include "tools/demo/DemoContent.h"
+#include "tools/demo/DemoScale.h"
 #include "tools/demo/DemoSkeletons.h"
 
 namespace qorin::demo {
@@ -58,10 +59,12 @@ std::unique_ptr<Encoded> encode(const SkeletonDef& s, const AnimationDef& def) {
   std::vector<Frame> frames(points);
   for (int i = 0; i < points; ++i) def.motion(static_cast<float>(i) / (points - 1), frames[i]);
 
-  // One track per moving bone, in skeleton order.
+  // One track per moving bone, in skeleton order; at a larger scale, as in
+  // a real game, every bone of a padded skeleton has its track.
+  const bool everyBone = demoScale().humanBones > 0 && static_cast<int>(s.bones.size()) >= demoScale().humanBones;
   std::vector<int> bones;
   for (size_t b = 0; b < s.bones.size(); ++b)
-    if (frames[0].count(s.bones[b].name)) bones.push_back(static_cast<int>(b));
+    if (everyBone || frames[0].count(s.bones[b].name)) bones.push_back(static_cast<int>(b));
 
   tools::SplineAnimationPlan plan;
   plan.frameDuration = kFrameSeconds;
@@ -74,7 +77,9 @@ std::unique_ptr<Encoded> encode(const SkeletonDef& s, const AnimationDef& def) {
     std::vector<Vector4> rotations, translations;
     bool moves = false;
     for (int i = 0; i < points; ++i) {
-      const BoneMotion& m = frames[i].at(bone.name);
+      static const BoneMotion rest;
+      auto found = frames[i].find(bone.name);
+      const BoneMotion& m = found != frames[i].end() ? found->second : rest;
       Vector4 q = quaternion(m.euler);
       // Neighbouring keys on the same side of the quaternion sphere.
       if (!rotations.empty()) {
@@ -352,6 +357,26 @@ void addLoadTable(DemoArchive& archive) {
 }
 
 }  // namespace
+
+std::vector<DemoAnimation> demoAnimations(const std::string& kind) {
+  std::vector<AnimationDef> defs;
+  auto add = [&defs](std::vector<AnimationDef> more) { defs.insert(defs.end(), more.begin(), more.end()); };
+  if (kind == "human") {
+    add(humanIdle());
+    add(humanActions());
+    add(humanDeath());
+    add({humanDance(5), humanDance(1), humanDance(0)});
+  } else if (kind == "demihuman") {
+    add(birdAnimations());
+  } else if (kind == "monster") {
+    add(monsterAnimations());
+  } else if (kind == "weapon") {
+    add(weaponAnimations());
+  }
+  std::vector<DemoAnimation> out;
+  for (const AnimationDef& def : defs) out.push_back({def.name, def.seconds});
+  return out;
+}
 
 void addAnimations(DemoArchive& archive) {
   SkeletonDef human = humanSkeleton(kRaceMain);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/demo/DemoArchive.h"
+#include "tools/demo/DemoScale.h"
 
 namespace qorin::demo {
 
@@ -12,6 +13,7 @@ void addCreatures(DemoArchive& archive);
 void addRaceTables(DemoArchive& archive);
 void addAnimations(DemoArchive& archive);
 void addSheets(DemoArchive& archive);
+void addFillerFiles(DemoArchive& archive, uint32_t count);
 
 // "BattleNpcName.txt": battle character rows to name rows.
 std::string battleNpcNames();
@@ -24,9 +26,21 @@ struct DemoCharacter {
 };
 std::vector<DemoCharacter> demoCharacters();
 
-// The whole game: every part above in a fixed order.
+// The animations a kind of character plays, with their lengths.
+struct DemoAnimation {
+  std::string name;
+  float seconds = 0;
+};
+std::vector<DemoAnimation> demoAnimations(const std::string& kind);
+
+// The whole game: every part above in a fixed order, at the current demoScale().
 void buildDemoGame(DemoArchive& archive);
-// Writes the game folder: archive, version file and the names file.
-bool writeDemoGame(const std::string& folder, std::string& error);
+// Writes the game folder at the given scale: archive, version file and the names file.
+bool writeDemoGame(const std::string& folder, std::string& error, const DemoScale& scale = {});
+
+// The human of the real scale: the second race with the traveller's set and
+// every accessory (thirteen models with the face, hair and tail), as
+// `render --human` takes it.
+std::string realScaleHuman();
 
 }  // namespace qorin::demo

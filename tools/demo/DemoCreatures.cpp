@@ -83,9 +83,9 @@ tools::MdlDef birdPiece(const SkeletonDef& s, const std::string& piece) {
     for (const char* side : {"_l", "_r"}) {
       std::string sd = side;
       m.ellipsoid(m.joint("j_asi_a" + sd) + Vec3{0, -0.04f, 0}, {0.06f, 0.08f, 0.07f}, rigid(m.bone("j_asi_a" + sd)), kMain);
-      m.tube(m.joint("j_asi_a" + sd), m.joint("j_asi_b" + sd), 0.035f, 0.025f, m.bone("j_kosi"), m.bone("j_asi_a" + sd),
-             m.bone("j_asi_b" + sd), kTrim, 8);
-      m.limb({"j_asi_b" + sd, "j_asi_c" + sd}, {0.025f, 0.02f, 0.018f}, 0.0f, kTrim, 8);
+      // One surface from the hip to the ball of the foot, where the toes begin.
+      m.limb({"j_asi_a" + sd, "j_asi_b" + sd, "j_asi_c" + sd, "j_asi_d" + sd}, {0.035f, 0.025f, 0.02f, 0.018f, 0.016f}, 0.02f,
+             kTrim, 8);
     }
   } else {
     for (const char* side : {"_l", "_r"}) {
@@ -93,7 +93,7 @@ tools::MdlDef birdPiece(const SkeletonDef& s, const std::string& piece) {
       Vec3 toe = m.joint("j_asi_d" + sd);
       int d = m.bone("j_asi_d" + sd);
       for (float spread : {-0.5f, 0.0f, 0.5f})
-        m.cone(toe + Vec3{0, 0.01f, -0.04f}, toe + Vec3{0.07f * std::sin(spread), -0.01f, 0.07f * std::cos(spread)}, 0.015f,
+        m.cone(toe + Vec3{0, 0.004f, -0.005f}, toe + Vec3{0.07f * std::sin(spread), -0.01f, 0.07f * std::cos(spread)}, 0.015f,
                rigid(d), kTrim, 6);
     }
   }
@@ -156,7 +156,8 @@ void addCreatures(DemoArchive& archive) {
     addPaintedTexture(archive, diffuse, tex::kFormatDXT5, 128, creaturePainter(1));
     addPaintedTexture(archive, index, tex::kFormatA8R8G8B8, 32, indexBands({0, 0.5f, 0.75f, 1.01f}, {0, 1, 2}));
     for (const char* piece : {"met", "top", "glv", "dwn", "sho"}) {
-      archive.model(format("%s/model/d%04de%04d_%s.mdl", folder.c_str(), kDemihumanId, kDemihumanSet, piece), birdPiece(s, piece));
+      archive.model(format("%s/model/d%04de%04d_%s.mdl", folder.c_str(), kDemihumanId, kDemihumanSet, piece), birdPiece(s, piece),
+                    std::string(piece) != "met");
       addTableMaterials(archive, folder + "/material/v%04d", format("/mt_d%04de%04d_%s_a.mtrl", kDemihumanId, kDemihumanSet, piece),
                         diffuse, index, {{0.95f, 0.8f, 0.25f}, {0.2f, 0.2f, 0.1f}, 8, kStainCloth},
                         {{0.35f, 0.55f, 0.9f}, {0.2f, 0.2f, 0.2f}, 8, kStainCloth},

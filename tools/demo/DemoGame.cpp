@@ -51,6 +51,12 @@ std::string battleNpcNames() {
          "3=4\r\n";
 }
 
+std::string realScaleHuman() {
+  HumanLook look = mira();
+  look.equipment = aldric().equipment;
+  return humanArgument(look);
+}
+
 void buildDemoGame(DemoArchive& archive) {
   addShaderPackages(archive);
   addCommonLook(archive);
@@ -59,12 +65,15 @@ void buildDemoGame(DemoArchive& archive) {
   addRaceTables(archive);
   addAnimations(archive);
   addSheets(archive);
+  if (demoScale().fillerFiles > 0) addFillerFiles(archive, demoScale().fillerFiles);
 }
 
-bool writeDemoGame(const std::string& folder, std::string& error) {
+bool writeDemoGame(const std::string& folder, std::string& error, const DemoScale& scale) {
   try {
+    ScopedDemoScale scoped(scale);
     DemoArchive archive;
     archive.writer.version = "2016.11.01.0000.0000";
+    for (int category = 0; category < 20; ++category) archive.writer.category(category).datCount = scale.datFiles;
     buildDemoGame(archive);
     if (!archive.writer.write(folder)) {
       error = "cannot write the archive under " + folder;

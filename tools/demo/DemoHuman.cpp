@@ -1,14 +1,17 @@
 // The playable race and its borrower: skeletons, body, face, hair and tail,
 // two equipment sets, the accessories, their variants, materials, textures.
+#include <algorithm>
 #include <cmath>
 
 #include "chara/HumanParams.h"
 #include "resource/TexFormat.h"
 #include "tools/chara/ImcWriter.h"
+#include "tools/demo/DemoBody.h"
 #include "tools/demo/DemoCast.h"
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoLook.h"
 #include "tools/demo/DemoMesh.h"
+#include "tools/demo/DemoScale.h"
 
 namespace qorin::demo {
 namespace {
@@ -21,40 +24,7 @@ const char* const kSkinMaterial = "/mt_c0101b0001_a.mtrl";
 Vec3 headCentre(const MeshBuilder& m) { return m.joint("j_kao") + Vec3{0, 0.11f, 0.01f} * k; }
 const Vec3 kHeadRadii = Vec3{0.095f, 0.12f, 0.105f} * k;
 
-// --- Body parts, as skin or as a garment `grow` wider -----------------------
-
-void torso(MeshBuilder& m, float grow, Band band) {
-  int kosi = m.bone("j_kosi"), a = m.bone("j_sebo_a"), b = m.bone("j_sebo_b"), c = m.bone("j_sebo_c");
-  m.tube(m.joint("j_sebo_a") - Vec3{0, 0.03f * k, 0}, m.joint("j_sebo_b"), 0.125f * k + grow, 0.13f * k + grow, kosi, a, b,
-         band);
-  m.tube(m.joint("j_sebo_b"), m.joint("j_sebo_c"), 0.13f * k + grow, 0.145f * k + grow, a, b, c, band);
-  m.ellipsoid(m.joint("j_sebo_c") + Vec3{0, 0.035f * k, 0}, Vec3{0.165f * k + grow, 0.13f * k + grow, 0.105f * k + grow},
-              rigid(c), band);
-}
-
-void shouldersAndUpperArms(MeshBuilder& m, float grow, Band band, float flare = 0) {
-  for (const char* side : {"_l", "_r"}) {
-    std::string s = side;
-    int sako = m.bone("j_sako" + s), a = m.bone("j_ude_a" + s), b = m.bone("j_ude_b" + s);
-    m.ellipsoid(m.joint("j_ude_a" + s), Vec3{1, 1, 1} * (0.058f * k + grow), mix(rigid(sako), rigid(a), 0.5f), band, -90, 90,
-                10, 6);
-    m.tube(m.joint("j_ude_a" + s), m.joint("j_ude_b" + s), 0.05f * k + grow, 0.042f * k + grow + flare, sako, a, b, band);
-  }
-}
-
-void neck(MeshBuilder& m, float grow, Band band) {
-  m.tube(m.joint("j_kubi") - Vec3{0, 0.03f * k, 0}, m.joint("j_kao") + Vec3{0, 0.04f * k, 0}, 0.05f * k + grow,
-         0.045f * k + grow, m.bone("j_sebo_c"), m.bone("j_kubi"), m.bone("j_kao"), band);
-}
-
-void forearms(MeshBuilder& m, float grow, Band band) {
-  for (const char* side : {"_l", "_r"}) {
-    std::string s = side;
-    m.ellipsoid(m.joint("j_ude_b" + s), Vec3{1, 1, 1} * (0.044f * k + grow), rigid(m.bone("j_ude_b" + s)), band, -90, 90, 10, 6);
-    m.tube(m.joint("j_ude_b" + s), m.joint("j_te" + s), 0.042f * k + grow, 0.03f * k + grow, m.bone("j_ude_a" + s),
-           m.bone("j_ude_b" + s), m.bone("j_te" + s), band);
-  }
-}
+// --- Hands and feet, as skin or as a garment `grow` wider -------------------
 
 void hands(MeshBuilder& m, float grow, Band band, bool fingers) {
   for (const char* side : {"_l", "_r"}) {
@@ -77,33 +47,11 @@ void hands(MeshBuilder& m, float grow, Band band, bool fingers) {
   }
 }
 
-void pelvis(MeshBuilder& m, float grow, Band band) {
-  m.ellipsoid(m.joint("j_kosi") + Vec3{0, -0.03f * k, 0}, Vec3{0.16f * k + grow, 0.11f * k + grow, 0.11f * k + grow},
-              rigid(m.bone("j_kosi")), band);
-}
-
-// Thigh and shin down to `downTo` of the shin (1 = the ankle).
-void legs(MeshBuilder& m, float grow, Band band, float downTo = 1, float flare = 0) {
+void feet(MeshBuilder& m, float grow, Band band) {
   for (const char* side : {"_l", "_r"}) {
     std::string s = side;
-    int kosi = m.bone("j_kosi"), a = m.bone("j_asi_a" + s), b = m.bone("j_asi_b" + s), c = m.bone("j_asi_c" + s);
-    Vec3 knee = m.joint("j_asi_b" + s), ankle = m.joint("j_asi_c" + s);
-    m.tube(m.joint("j_asi_a" + s), knee, 0.075f * k + grow, 0.05f * k + grow, kosi, a, b, band);
-    m.ellipsoid(knee, Vec3{1, 1, 1} * (0.052f * k + grow), rigid(b), band, -90, 90, 10, 6);
-    Vec3 end = knee + (ankle - knee) * downTo;
-    m.tube(knee, end, 0.05f * k + grow, (0.035f + 0.015f * (1 - downTo)) * k + grow + flare, a, b, downTo >= 1 ? c : -1, band);
-  }
-}
-
-void feet(MeshBuilder& m, float grow, Band band, float shaft = 0) {
-  for (const char* side : {"_l", "_r"}) {
-    std::string s = side;
-    int b = m.bone("j_asi_b" + s), c = m.bone("j_asi_c" + s), d = m.bone("j_asi_d" + s);
+    int c = m.bone("j_asi_c" + s), d = m.bone("j_asi_d" + s);
     Vec3 ankle = m.joint("j_asi_c" + s), ball = m.joint("j_asi_d" + s);
-    if (shaft > 0) {
-      Vec3 knee = m.joint("j_asi_b" + s);
-      m.tube(ankle + (knee - ankle) * shaft, ankle, 0.042f * k + grow, 0.038f * k + grow, -1, b, c, band);
-    }
     Vec3 centre = (ankle + ball) * 0.5f + Vec3{0, -0.02f * k, 0.01f * k};
     m.ellipsoidSplit(centre, Vec3{0.042f, 0.04f, 0.1f} * k + Vec3{grow, grow, grow}, rigid(c), rigid(d), centre.z, 0.05f * k,
                      band, 12, 8);
@@ -112,33 +60,48 @@ void feet(MeshBuilder& m, float grow, Band band, float shaft = 0) {
   }
 }
 
+// A band round a chain between two rings (a belt, a strap), turned in at both edges.
+void chainBand(MeshBuilder& m, const Chain& chain, int first, int last, float grow, Band band) {
+  SweepStyle style;
+  style.band = band;
+  style.tuckFirst = style.tuckLast = true;
+  m.sweep(chain, first, last, ellipseProfile(20, grow), style);
+}
+
 // --- Models ------------------------------------------------------------------
 
 tools::MdlDef bodyModel(const SkeletonDef& s, const std::string& piece) {
   MeshBuilder m(s);
+  const BodyChains b = bodyChains(s);
   m.part(kSkinMaterial);
   if (piece == "top") {
-    torso(m, 0, kAll);
-    neck(m, 0, kAll);
-    shouldersAndUpperArms(m, 0, kAll);
+    trunkAboveWaist(m, b, b.waist, 0, kAll);
+    neckSkin(m, b, kAll);
+    upperArms(m, b, 0, kAll);
   } else if (piece == "glv") {
-    forearms(m, 0, kAll);
+    forearms(m, b, 0, kAll);
     hands(m, 0, kAll, true);
   } else if (piece == "dwn") {
-    pelvis(m, 0, kAll);
-    legs(m, 0, kAll);
+    trunkBelowWaist(m, b, 0, kAll);
+    legs(m, b, 0, kAll);
   } else {
+    ankles(m, b, 0, kAll);
     feet(m, 0, kAll);
   }
   return m.build();
 }
 
-std::string equipMaterial(int set, const std::string& piece) { return format("/mt_c0101e%04d_%s_a.mtrl", set, piece.c_str()); }
+std::string equipMaterial(int set, const std::string& piece) { return equipmentMaterial(set, piece); }
+std::string coveredMaterial(int set, const std::string& piece) { return equipmentMaterial(set, piece, true); }
+
+// How far the traveller's boot shafts reach up over the trousers, in rings.
+constexpr int kTravellerShaft = 9;
+constexpr float kCapeHalfArc = 1.0f;
 
 tools::MdlDef travellerModel(const SkeletonDef& s, const std::string& piece) {
   MeshBuilder m(s);
+  const BodyChains b = bodyChains(s);
   const std::string mat = equipMaterial(kSetTraveller, piece);
-  const float g = 0.012f * k;
   if (piece == "met") {
     m.part(mat);
     Vec3 top = headCentre(m) + Vec3{0, 0.075f, 0} * k;
@@ -147,40 +110,52 @@ tools::MdlDef travellerModel(const SkeletonDef& s, const std::string& piece) {
     m.cone(top, top + Vec3{0, 0.2f, -0.05f} * k, 0.105f * k, rigid(kao), kMain, 16);
     m.torus(top + Vec3{0, 0.02f, 0} * k, {0, 1, 0}, 0.1f * k, 0.012f * k, rigid(kao), kMetal);
   } else if (piece == "top") {
+    const int shoulders = b.trunk.ringOfPoint[5];
     m.part(mat);
-    torso(m, g, kMain);
-    shouldersAndUpperArms(m, g, kMain, 0.01f * k);
-    m.torus(m.joint("j_kubi") + Vec3{0, -0.01f, 0} * k, {0, 1, 0}, 0.06f * k, 0.016f * k, rigid(m.bone("j_sebo_c")), kTrim);
-    m.torus(m.joint("j_sebo_a"), {0, 1, 0}, 0.135f * k, 0.018f * k, rigid(m.bone("j_sebo_a")), kMetal, 20, 6);
+    // The shirt's back under the cape is its own part, so a check can tell it showing through.
+    m.coveredBy(coveredMaterial(kSetTraveller, piece), underBackShell(b, b.hip + 1, shoulders, kCapeHalfArc));
+    trunkAboveWaist(m, b, b.hip, Clearance::shirt, kMain, Clearance::trousers, &s);
+    m.coveredBy("", nullptr);
+    upperArms(m, b, Clearance::shirt, kMain);
+    for (const Chain& arm : b.arms) chainBand(m, arm, b.elbow - 2, b.elbow, Clearance::shirt + 0.008f * k, kTrim);
+    chainBand(m, b.trunk, b.neckBase - 2, b.neckBase, Clearance::shirt + 0.012f * k, kTrim);
+    chainBand(m, b.trunk, b.waist - 1, b.waist + 1, Clearance::shirt + 0.01f * k, kMetal);
     m.part(kSkinMaterial);
-    neck(m, 0, kAll);
-    // A cape down the back, switched by the variant's attribute "b".
+    neckSkin(m, b, kAll);
+    // A cape over the back, from the shoulders to the hips, switched by the variant's attribute "b".
     m.part(mat, "atr_tv_b");
-    Vec3 back = m.joint("j_sebo_b") + Vec3{0, 0.02f, -0.13f} * k;
-    m.ellipsoidSplit(back, Vec3{0.15f, 0.27f, 0.018f} * k, rigid(m.bone("j_sebo_c")), rigid(m.bone("j_kosi")), back.y,
-                     0.2f * k, kTrim, 12, 10);
+    SweepStyle cape;
+    cape.band = kTrim;
+    cape.closeFirst = cape.closeLast = true;
+    m.sweep(b.trunk, b.hip + 1, shoulders,
+            shellProfile(kPi / 2 - kCapeHalfArc, kPi / 2 + kCapeHalfArc, Clearance::cape - 0.012f * k, Clearance::cape, 12),
+            cape);
   } else if (piece == "glv") {
     m.part(mat);
-    forearms(m, g, kMain);
-    hands(m, g * 0.6f, kTrim, false);
+    forearms(m, b, Clearance::glove, kMain);
+    hands(m, Clearance::glove * 0.6f, kTrim, false);
   } else if (piece == "dwn") {
     m.part(mat);
-    pelvis(m, g, kMain);
-    legs(m, g, kMain);
+    m.coveredBy(coveredMaterial(kSetTraveller, piece),
+                either(above(b.trunk.rings[b.hip].centre.y), insideShaft(b, kTravellerShaft)));
+    trunkBelowWaist(m, b, Clearance::trousers, kMain);
+    legs(m, b, Clearance::trousers, kMain);
+    m.coveredBy("", nullptr);
   } else {
     m.part(mat);
-    feet(m, g, kMain, 0.45f);
-    for (const char* side : {"_l", "_r"})
-      m.torus(m.joint(std::string("j_asi_c") + side) + Vec3{0, 0.02f, 0} * k, {0, 1, 0}, 0.05f * k, 0.008f * k,
-              rigid(m.bone(std::string("j_asi_c") + side)), kMetal, 12, 5);
+    ankles(m, b, Clearance::boot, kMain, kTravellerShaft);
+    feet(m, Clearance::boot, kMain);
+    for (const Chain& leg : b.legs) chainBand(m, leg, b.ankle - kTravellerShaft, b.ankle - kTravellerShaft + 1,
+                                              Clearance::boot + 0.006f * k, kMetal);
   }
   return m.build();
 }
 
+
 tools::MdlDef robeModel(const SkeletonDef& s, const std::string& piece) {
   MeshBuilder m(s);
+  const BodyChains b = bodyChains(s);
   const std::string mat = equipMaterial(kSetRobe, piece);
-  const float g = 0.016f * k;
   if (piece == "met") {
     m.part(mat);
     m.torus(headCentre(m) + Vec3{0, 0.035f, 0.0f} * k, {0, 1, 0.15f}, 0.1f * k, 0.009f * k, rigid(m.bone("j_kao")), kMetal, 24,
@@ -188,24 +163,24 @@ tools::MdlDef robeModel(const SkeletonDef& s, const std::string& piece) {
     m.ellipsoid(headCentre(m) + Vec3{0, 0.045f, 0.103f} * k, Vec3{0.015f, 0.02f, 0.01f} * k, rigid(m.bone("j_kao")), kTrim);
   } else if (piece == "top") {
     m.part(mat);
-    torso(m, g, kMain);
-    shouldersAndUpperArms(m, g, kMain, 0.04f * k);
-    // The skirt of the robe, widening from the waist to above the knees.
-    int kosi = m.bone("j_kosi");
-    m.tube(m.joint("j_sebo_a"), m.joint("j_kosi") + Vec3{0, -0.32f, 0} * k, 0.14f * k, 0.22f * k, m.bone("j_sebo_a"), kosi,
-           -1, kTrim, 16, 6);
-    m.torus(m.joint("j_kosi") + Vec3{0, 0.04f, 0} * k, {0, 1, 0}, 0.145f * k, 0.02f * k, rigid(kosi), kMetal, 20, 6);
+    upperArms(m, b, Clearance::shirt, kMain);
+    for (const Chain& arm : b.arms) chainBand(m, arm, b.elbow - 2, b.elbow, Clearance::shirt + 0.008f * k, kTrim);
+    // A long shirt down over the hips, its hem following the thighs.
+    trunkAboveWaist(m, b, b.hip, Clearance::shirt, kMain, Clearance::trousers, &s);
+    chainBand(m, b.trunk, b.waist - 1, b.waist + 1, Clearance::shirt + 0.012f * k, kMetal);
     m.part(kSkinMaterial);
-    neck(m, 0, kAll);
+    neckSkin(m, b, kAll);
   } else if (piece == "glv") {
     m.part(mat);
-    forearms(m, g * 0.8f, kMain);
+    forearms(m, b, Clearance::glove, kMain);
     m.part(kSkinMaterial);
     hands(m, 0, kAll, true);
   } else if (piece == "dwn") {
     m.part(mat);
-    pelvis(m, g, kMain);
-    legs(m, g * 1.5f, kMain, 0.85f, 0.01f * k);
+    m.coveredBy(coveredMaterial(kSetRobe, piece), above(b.trunk.rings[b.hip].centre.y));
+    trunkBelowWaist(m, b, Clearance::trousers, kMain);
+    legs(m, b, Clearance::trousers, kMain);
+    m.coveredBy("", nullptr);
   } else {
     m.part(mat);
     for (const char* side : {"_l", "_r"}) {
@@ -215,9 +190,10 @@ tools::MdlDef robeModel(const SkeletonDef& s, const std::string& piece) {
       sole.y = 0.006f * k;
       m.box(sole + Vec3{0, 0, 0.01f} * k, Vec3{0.05f, 0.008f, 0.13f} * k, mix(rigid(m.bone("j_asi_c" + sd)), rigid(m.bone("j_asi_d" + sd)), 0.5f),
             kTrim);
-      m.torus(ankle, {0, 1, 0}, 0.042f * k, 0.007f * k, rigid(m.bone("j_asi_c" + sd)), kMetal, 12, 5);
     }
+    for (const Chain& leg : b.legs) chainBand(m, leg, b.ankle - 2, b.ankle - 1, 0.008f * k, kMetal);
     m.part(kSkinMaterial);
+    ankles(m, b, 0, kAll);
     feet(m, 0, kAll);
   }
   return m.build();
@@ -381,11 +357,17 @@ void addEquipmentSet(DemoArchive& archive, const SkeletonDef& s, int set) {
   const std::string folder = format("chara/equipment/e%04d", set);
   const std::string diffuse = format("%s/texture/v01_c0101e%04d_d.tex", folder.c_str(), set);
   const std::string index = format("%s/texture/v01_c0101e%04d_n.tex", folder.c_str(), set);
-  addPaintedTexture(archive, diffuse, tex::kFormatDXT1, 128, clothPainter(set));
-  addPaintedTexture(archive, index, tex::kFormatA8R8G8B8, 32, indexBands({0, 0.5f, 0.75f, 1.01f}, {0, 1, 2}));
+  const DemoScale& scale = demoScale();
+  addPaintedTexture(archive, diffuse, scale.compressedMaps ? tex::kFormatDXT5 : tex::kFormatDXT1, scale.mapSize,
+                    clothPainter(set));
+  // The bands' edges fall on block edges, so a compressed index keeps its rows exactly.
+  addPaintedTexture(archive, index, scale.compressedMaps ? tex::kFormatDXT5 : tex::kFormatA8R8G8B8,
+                    scale.compressedMaps ? scale.mapSize : 32, indexBands({0, 0.5f, 0.75f, 1.01f}, {0, 1, 2}));
   for (const char* piece : kEquipPieces) {
     tools::MdlDef def = set == kSetTraveller ? travellerModel(s, piece) : robeModel(s, piece);
-    archive.model(format("%s/model/c0101e%04d_%s.mdl", folder.c_str(), set, piece), def);
+    archive.model(format("%s/model/c0101e%04d_%s.mdl", folder.c_str(), set, piece), def, std::string(piece) != "met");
+    const std::string covered = coveredMaterial(set, piece);
+    const bool hasCovered = std::find(def.materials.begin(), def.materials.end(), covered) != def.materials.end();
     for (int version = 1; version <= 2; ++version) {
       MaterialPlan plan;
       plan.diffuse = diffuse;
@@ -394,6 +376,7 @@ void addEquipmentSet(DemoArchive& archive, const SkeletonDef& s, int set) {
       plan.highlight = 0.45f;
       archive.standard(format("%s/material/v%04d%s", folder.c_str(), version, equipMaterial(set, piece).c_str()),
                        makeMaterial(plan));
+      if (hasCovered) addCoveredMaterial(archive, format("%s/material/v%04d%s", folder.c_str(), version, covered.c_str()), plan);
     }
   }
   addImc(archive, format("%s/e%04d.imc", folder.c_str(), set), 0x1F, 5, set == kSetTraveller);
@@ -414,7 +397,8 @@ void addAccessories(DemoArchive& archive, const SkeletonDef& s) {
     const std::string diffuse = format("%s/texture/v01_c0101a%04d_d.tex", folder.c_str(), acc.set);
     addPaintedTexture(archive, diffuse, tex::kFormatDXT1, 32, clothPainter(0));
     for (const char* piece : acc.pieces)
-      archive.model(format("%s/model/c0101a%04d_%s.mdl", folder.c_str(), acc.set, piece), accessoryModel(s, acc.set, piece));
+      archive.model(format("%s/model/c0101a%04d_%s.mdl", folder.c_str(), acc.set, piece), accessoryModel(s, acc.set, piece),
+                    false);
     for (int version = 1; version <= 2; ++version) {
       MaterialPlan plan;
       plan.package = Package::CharacterPlain;
@@ -452,7 +436,7 @@ void addRaceParts(DemoArchive& archive, int race) {
     addSkeleton(archive, format("%s/skeleton/hair/h%04d/skl_c%04dh%04d.sklb", root.c_str(), hair, race, hair), hs,
                 (3u << 16) | static_cast<uint32_t>(hair));
     const std::string folder = format("%s/obj/hair/h%04d", root.c_str(), hair);
-    archive.model(format("%s/model/c%04dh%04d_hir.mdl", folder.c_str(), race, hair), hairModel(hs, race, hair));
+    archive.model(format("%s/model/c%04dh%04d_hir.mdl", folder.c_str(), race, hair), hairModel(hs, race, hair), false);
     MaterialPlan plan;
     plan.package = Package::Hair;
     plan.diffuse = hairDiffuse;
@@ -461,7 +445,7 @@ void addRaceParts(DemoArchive& archive, int race) {
   }
   for (int faceId : kFaceIds) {
     const std::string folder = format("%s/obj/face/f%04d", root.c_str(), faceId);
-    archive.model(format("%s/model/c%04df%04d_fac.mdl", folder.c_str(), race, faceId), faceModel(face, race, faceId));
+    archive.model(format("%s/model/c%04df%04d_fac.mdl", folder.c_str(), race, faceId), faceModel(face, race, faceId), false);
     const std::string diffuse = format("%s/texture/c%04df%04d_fac_d.tex", folder.c_str(), race, faceId);
     addPaintedTexture(archive, diffuse, tex::kFormatDXT1, 128, facePainter(faceId));
     MaterialPlan plan;
@@ -504,7 +488,8 @@ void addHumans(DemoArchive& archive) {
   for (const char* piece : {"top", "glv", "dwn", "sho"})
     archive.model(format("chara/equipment/e0000/model/c0101e0000_%s.mdl", piece), bodyModel(base, piece));
   const std::string skinDiffuse = "chara/human/c0101/obj/body/b0001/texture/c0101b0001_d.tex";
-  addPaintedTexture(archive, skinDiffuse, tex::kFormatDXT1, 64, skinPainter());
+  addPaintedTexture(archive, skinDiffuse, demoScale().compressedMaps ? tex::kFormatDXT5 : tex::kFormatDXT1,
+                    demoScale().compressedMaps ? demoScale().mapSize : 64, skinPainter());
   MaterialPlan skin;
   skin.package = Package::SkinBody;
   skin.diffuse = skinDiffuse;

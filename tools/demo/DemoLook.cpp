@@ -5,6 +5,7 @@
 
 #include "resource/HalfFloat.h"
 #include "resource/TexFormat.h"
+#include "tools/demo/DemoKeys.h"
 #include "tools/demo/DemoShaders.h"
 #include "tools/resource/TexWriter.h"
 
@@ -130,6 +131,10 @@ std::vector<uint8_t> makeMaterial(const MaterialPlan& plan) {
   def.rowTable = plan.table;
   def.constants.push_back({kDiffuseColor, {plan.tint[0], plan.tint[1], plan.tint[2], plan.highlight}});
   return tools::writeMtrl(def);
+}
+
+void addCoveredMaterial(DemoArchive& archive, const std::string& path, const MaterialPlan& plan) {
+  archive.standard(path, archive.keyed ? keyMaterial(archive, kCoveredKey) : makeMaterial(plan));
 }
 
 namespace {

@@ -55,6 +55,10 @@ struct MaterialPlan {
 };
 std::vector<uint8_t> makeMaterial(const MaterialPlan& plan);
 
+// The material of a part under another layer: the plan's look, or with
+// archive.keyed the flat key colour.
+void addCoveredMaterial(DemoArchive& archive, const std::string& path, const MaterialPlan& plan);
+
 // "chara/common/texture/-tile_d.tex", "-tile_n.tex", the face decals and the
 // staining template.
 void addCommonLook(DemoArchive& archive);

@@ -1,10 +1,12 @@
 // The sheets the selection and edit dialogs read, with rows that reach every
 // demo character, and names that carry markup records.
+#include <algorithm>
 #include <map>
 
 #include "tools/demo/DemoCast.h"
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoLook.h"
+#include "tools/demo/DemoScale.h"
 #include "tools/sheets/SheetWriter.h"
 
 namespace qorin::demo {
@@ -24,19 +26,22 @@ class Sheet {
       auto it = types.find(c);
       w_.addColumn(it == types.end() ? kU8 : it->second);
     }
-    w_.addPage(firstRow, rows);
+    // Pages of at most kPageRows rows, as a long sheet is split.
+    for (uint32_t at = 0; at < rows; at += kPageRows, ++pages_) w_.addPage(firstRow + at, std::min(kPageRows, rows - at));
     if (text) w_.addLanguage(kJapanese);
   }
   void number(uint32_t row, uint32_t column, uint64_t value) { w_.setNumber(row, column, value, lang_); }
   void text(uint32_t row, uint32_t column, const std::string& value) { w_.setText(row, column, value, lang_); }
   void addTo(DemoArchive& archive) {
     archive.standard(w_.headerPath(), w_.headerBytes());
-    for (size_t page = 0; page < 1; ++page) archive.standard(w_.pagePath(page, lang_), w_.pageBytes(page, lang_));
+    for (size_t page = 0; page < pages_; ++page) archive.standard(w_.pagePath(page, lang_), w_.pageBytes(page, lang_));
   }
 
  private:
+  static constexpr uint32_t kPageRows = 500;
   tools::SheetWriter w_;
   uint32_t lang_;
+  size_t pages_ = 0;
 };
 
 enum ModelCharaRow : uint32_t { kMcHuman = 1, kMcBird = 2, kMcBlob = 3, kMcSword = 4, kMcRedBlob = 5 };
@@ -77,7 +82,7 @@ void npcEquip(DemoArchive& archive) {
 }
 
 void eventCharacters(DemoArchive& archive) {
-  const uint32_t first = 1000160, count = 20;
+  const uint32_t first = 1000160, count = std::max<uint32_t>(20, demoScale().eventCharacters);
   Sheet names("ENpcResident", 2, {{0, 0}}, true, first, count);
   // Names with markup: both alternatives of a condition, a reference into
   // another sheet, a line break record that the lists keep, a record of an
@@ -86,7 +91,6 @@ void eventCharacters(DemoArchive& archive) {
   names.text(1000169, 0, "Mira of " + tools::sheetReferenceRecord("PlaceName", 1, 0));
   names.text(1000170, 0, "Pip" + tools::markupRecord(0x1A, tools::packInt(3)) + " the Bird");
   names.text(1000171, 0, "Glob");
-  names.addTo(archive);
 
   std::map<int, uint32_t> types{{35, kU16}, {63, kU16}};
   types[69] = kU32;
@@ -109,6 +113,22 @@ void eventCharacters(DemoArchive& archive) {
   base.number(1000170, 35, kMcBird);
   base.number(1000170, 63, kEquipBird);
   base.number(1000171, 35, kMcBlob);
+  // The rest of a long sheet: townsfolk who look like the four above.
+  for (uint32_t r = first + 20; r < first + count; ++r) {
+    names.text(r, 0, format("Townsfolk %u", r - first));
+    const uint32_t like = 1000168 + (r % 4);
+    if (like == 1000168 || like == 1000169) {
+      const HumanLook& look = like == 1000168 ? a : m;
+      for (int i = 0; i < 26; ++i) base.number(r, 36 + i, look.customize[i]);
+      if (like == 1000168) base.number(r, 35, kMcHuman), base.number(r, 63, kEquipAldric);
+      else
+        for (int slot = 0; slot < 10; ++slot) base.number(r, 70 + 2 * slot - (slot == 0 ? 1 : 0), look.equipment[slot].packed());
+    } else {
+      base.number(r, 35, like == 1000170 ? kMcBird : kMcBlob);
+      if (like == 1000170) base.number(r, 63, kEquipBird);
+    }
+  }
+  names.addTo(archive);
   base.addTo(archive);
 
   Sheet place("PlaceName", 1, {{0, 0}}, true, 0, 4);
@@ -117,12 +137,14 @@ void eventCharacters(DemoArchive& archive) {
 }
 
 void battleCharacters(DemoArchive& archive) {
-  Sheet base("BNpcBase", 8, {{5, kU16}, {6, kU16}, {7, kU16}}, false, 0, 4);
+  const uint32_t rows = std::max<uint32_t>(4, demoScale().battleCharacters);
+  Sheet base("BNpcBase", 8, {{5, kU16}, {6, kU16}, {7, kU16}}, false, 0, rows);
   base.number(1, 5, kMcBlob);
   base.number(2, 5, kMcHuman);
   base.number(2, 6, 1);
   base.number(2, 7, kEquipGuard);
   base.number(3, 5, kMcRedBlob);
+  for (uint32_t r = 4; r < rows; ++r) base.number(r, 5, r % 2 ? kMcBlob : kMcRedBlob);
   base.addTo(archive);
 
   Sheet custom("BNpcCustomize", 26, {}, false, 0, 4);
@@ -165,7 +187,8 @@ void mountsAndCompanions(DemoArchive& archive) {
 }
 
 void items(DemoArchive& archive) {
-  Sheet item("Item", 30, {{0, 0}, {28, kU64}, {29, kU64}}, true, 0, 64);
+  const uint32_t rows = std::max<uint32_t>(64, demoScale().items);
+  Sheet item("Item", 30, {{0, 0}, {28, kU64}, {29, kU64}}, true, 0, rows);
   uint32_t row = 1;
   auto equipment = [&](const std::string& name, int uiCategory, int slotCategory, int set, int variant, bool dyeable) {
     item.text(row, 0, name);
@@ -204,6 +227,13 @@ void items(DemoArchive& archive) {
   };
   sword("Demo Sword", 1, 0, 0);
   sword("Twin Demo Sword", 2, 0, kWeaponId | (static_cast<uint64_t>(kWeaponBody) << 16) | (1ull << 32));
+  // The rest of a long sheet: more of the same pieces under other names.
+  const int pieceCategories[][2] = {{34, 3}, {35, 4}, {37, 5}, {36, 7}, {38, 8}};
+  for (uint32_t n = 1; row + 1 < rows; ++n) {
+    const int piece = static_cast<int>(n % 5);
+    equipment(format("Worn Piece No. %u", n), pieceCategories[piece][0], pieceCategories[piece][1],
+              n % 2 ? kSetTraveller : kSetRobe, 1 + static_cast<int>(n % 2), true);
+  }
   item.addTo(archive);
 
   Sheet category("ItemUICategory", 1, {{0, 0}}, true, 0, 100);

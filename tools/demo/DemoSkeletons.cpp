@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/anim/SkeletonFileWriter.h"
+#include "tools/demo/DemoScale.h"
 
 namespace qorin::demo {
 
@@ -95,6 +96,13 @@ SkeletonDef humanSkeleton(int raceCode) {
   s.addPair("j_asi_c", "j_asi_b_l", {0, -0.43f, -0.02f});
   s.addPair("j_asi_d", "j_asi_c_l", {0, -0.06f, 0.12f});
   s.addPair("j_asi_e", "j_asi_d_l", {0, 0, 0.06f});
+  // At a larger scale, more bones, as a real skeleton has (cloth, hair,
+  // face and helper bones): each a short way off a bone of the body. They
+  // come before the tail's, so both races keep the same bones by index.
+  const char* const padParents[] = {"j_kosi", "j_sebo_b", "j_sebo_c", "j_kubi", "j_ude_a_l", "j_ude_a_r", "j_asi_a_l", "j_asi_a_r"};
+  for (int i = 0; static_cast<int>(s.bones.size()) < demoScale().humanBones; ++i)
+    s.add(format("j_ex_pad_%03d", i), padParents[i % 8],
+          {0.01f * static_cast<float>(i % 5 - 2), 0.01f * static_cast<float>(i % 3), 0.01f * static_cast<float>(i % 4 - 2)});
   float scale = kHumanScale;
   if (raceCode == 701) {
     // A shorter race with a tail; its bones keep the first race's order so
