@@ -66,8 +66,7 @@ class DemoFaults : public DemoFrame {
     std::vector<std::vector<bool>> background;
     useFiles(plain);
     for (const Sample& s : samples) background.push_back(backgroundOf(frame(d, s), kBackground));
-    TearDown();
-    SetUp();
+    startAfresh();
     useFiles(keyed);
     std::vector<PictureFaults> out;
     if (!makeDevice()) return out;

@@ -40,6 +40,14 @@ class FrameTest : public ::testing::Test {
         [this](const std::string& text, const std::string& caption, unsigned) { boxes.push_back(caption + ":" + text); });
   }
 
+  // Starts over within a test: the frame's character and objects dropped,
+  // fresh process state (no device), the fixture set up again.
+  void startAfresh() {
+    frame.release();
+    state.startAfresh();
+    SetUp();
+  }
+
   void useFolder(const tools::ArchiveWriter& writer) {
     writer.writeTo(*files, kGameFolder);
     resetGameArchive();
