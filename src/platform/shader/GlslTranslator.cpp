@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
 #include "platform/shader/TranslatedShaderDetail.h"
 #include "platform/shader/UnwrittenVaryings.h"
@@ -476,7 +477,6 @@ class Translator {
     if (sampler.type != RegisterType::Sampler) fail("the second operand must be a sampler");
     auto it = samplers_.find(sampler.index);
     if (it == samplers_.end()) fail("sampler s" + std::to_string(sampler.index) + " is not declared");
-    usedSamplers_.insert(sampler.index);
     // The sampler's GLSL type and the coordinate components it takes are
     // settled when the pair is linked: Direct3D samples the texture bound as
     // what it is, whatever the dcl says.
@@ -818,7 +818,6 @@ class Translator {
   std::map<uint32_t, std::string> floatDefs_, intDefs_;
   std::map<uint32_t, bool> boolDefs_;
   std::map<uint32_t, SamplerKind> samplers_;
-  std::set<uint32_t> usedSamplers_;
   std::vector<AttributeBinding> attributes_;
   std::vector<VaryingSlot> psInputs_, vsOutputs_;
   std::vector<uint32_t> vsOutputRegisters_;  // the o# of each vsOutputs_ slot
@@ -848,8 +847,18 @@ std::string samplerName(int unit) {
   return unit >= 16 ? "qvs" + std::to_string(unit - 16) : "qps" + std::to_string(unit);
 }
 
-std::shared_ptr<const TranslatedShader> translateProgram(const ShaderProgram& program, std::string& error) {
+std::shared_ptr<const TranslatedShader> translateDecodedProgram(const ShaderProgram& program, std::string& error) {
   return Translator(program).run(error);
+}
+
+std::shared_ptr<const TranslatedShader> translateProgram(const ShaderProgram& program, std::string& error) {
+  // The translator relies on what decoding guarantees (known opcodes, register
+  // kinds of the shader model, operand counts): a program made elsewhere is
+  // put through the codec first.
+  std::vector<uint32_t> tokens;
+  ShaderProgram checked;
+  if (!encodeShader(program, tokens, error) || !decodeShader(tokens, checked, error)) return nullptr;
+  return translateDecodedProgram(checked, error);
 }
 
 }  // namespace qorin::shader

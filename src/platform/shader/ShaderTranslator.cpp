@@ -10,7 +10,7 @@ namespace qorin::shader {
 std::shared_ptr<const TranslatedShader> translateShader(std::span<const uint32_t> tokens, std::string& error) {
   ShaderProgram program;
   if (!decodeShader(tokens, program, error)) return nullptr;
-  return translateProgram(program, error);
+  return translateDecodedProgram(program, error);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // malformed bytecode, and the assembler's and translator's errors.
 #include <gtest/gtest.h>
 
+#include "platform/shader/GlslTranslator.h"
 #include "platform/shader/ShaderAssembler.h"
 #include "platform/shader/ShaderCodec.h"
 #include "platform/shader/ShaderDisassembler.h"
@@ -157,6 +158,27 @@ TEST(ShaderTranslatorErrors, WhatTheTranslatorRefusesIsNamed) {
     EXPECT_EQ(translateShader(tokens, error), nullptr) << c.name;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
   }
+}
+
+// A program made elsewhere than the decoder is checked as bytecode would be
+// before the translator relies on its shape.
+TEST(ShaderTranslatorErrors, ProgramsFromElsewhereAreCheckedFirst) {
+  ShaderProgram program;
+  std::string error;
+  ASSERT_TRUE(shader::assembleProgram("ps_2_0\nadd r0, c0, c1\nmov oC0, r0\n", program, error)) << error;
+  EXPECT_NE(translateProgram(program, error), nullptr) << error;
+
+  ShaderProgram missingSource = program;
+  missingSource.instructions[0].sources.pop_back();
+  error.clear();
+  EXPECT_EQ(translateProgram(missingSource, error), nullptr);
+  EXPECT_NE(error.find("instruction 0"), std::string::npos) << error;
+
+  ShaderProgram writesInput = program;
+  writesInput.instructions[0].dest.type = RegisterType::Sampler;
+  error.clear();
+  EXPECT_EQ(translateProgram(writesInput, error), nullptr);
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(ShaderTranslator, ReportsAttributesAndSamplerUnits) {
