@@ -486,6 +486,17 @@ struct DeviceCounters {
   uint64_t declarationsMade = 0;  // vertex declarations created
 };
 
+// The device's objects alive right now, for leak checks over long runs.
+struct LiveObjectCounts {
+  uint64_t textures = 0;      // 2D and volume textures
+  uint64_t buffers = 0;       // vertex and index buffers
+  uint64_t declarations = 0;  // vertex declarations
+  uint64_t shaders = 0;       // vertex and pixel shaders
+  uint64_t programs = 0;      // linked vertex/pixel pairs the device keeps
+  uint64_t surfaces = 0;      // targets and depth surfaces of their own (the back buffer included)
+  bool operator==(const LiveObjectCounts&) const = default;
+};
+
 class Device : public Unknown {
  public:
   // Resources. Levels 0 makes the full mip chain.
@@ -555,6 +566,7 @@ class Device : public Unknown {
   virtual HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) = 0;
   virtual const RendererInfo& rendererInfo() const = 0;
   virtual const DeviceCounters& counters() const = 0;
+  virtual LiveObjectCounts liveObjects() const = 0;
   // What a driver reset does to the context: every later Present reports
   // D3DERR_DEVICELOST. Used by tests of the lost-device path.
   virtual void simulateDeviceLoss() = 0;

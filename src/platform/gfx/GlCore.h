@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/Device.h"
 #include "platform/shader/ShaderTranslator.h"
 
 struct SDL_Window;
@@ -50,6 +51,9 @@ class DeviceCore {
 
   bool lost = false;
   bool robust = false;
+  // Objects made on this core and not yet destroyed (programs are counted
+  // from the map below).
+  LiveObjectCounts live;
   bool s3tc = false;  // the driver takes DXT blocks as they are
   uint64_t nextSerial = 1;
 

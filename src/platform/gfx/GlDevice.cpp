@@ -185,6 +185,12 @@ GlDevice::~GlDevice() {
   // makes the context current itself.
 }
 
+LiveObjectCounts GlDevice::liveObjects() const {
+  LiveObjectCounts live = core_->live;
+  live.programs = core_->programs.size();
+  return live;
+}
+
 HRESULT GlDevice::Present(const void*, const void*, SDL_Window*, const void*) {
   core_->makeCurrent();
   if (!core_->lost && core_->robust && glGetGraphicsResetStatus() != GL_NO_ERROR) core_->lost = true;

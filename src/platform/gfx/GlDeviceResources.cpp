@@ -99,7 +99,7 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, Ver
     }
     list.push_back(e);
   }
-  auto* result = new (std::nothrow) GlVertexDeclaration(std::move(list));
+  auto* result = new (std::nothrow) GlVertexDeclaration(core_, std::move(list));
   if (!result) return E_OUTOFMEMORY;
   *declaration = result;
   ++counters_.declarationsMade;

@@ -33,7 +33,9 @@ void applySwizzle(GLuint name, const FormatInfo& info, bool decoded) {
 // Surfaces
 
 GlSurface::GlSurface(CorePtr core, GLuint renderbuffer, const D3DSURFACE_DESC& desc)
-    : core_(std::move(core)), kind_(Kind::Renderbuffer), name_(renderbuffer), desc_(desc) {}
+    : core_(std::move(core)), kind_(Kind::Renderbuffer), name_(renderbuffer), desc_(desc) {
+  ++core_->live.surfaces;
+}
 
 GlSurface::GlSurface(CorePtr core, Unknown* owner, GLuint texture, uint32_t level, const D3DSURFACE_DESC& desc)
     : core_(std::move(core)), kind_(Kind::TextureLevel), name_(texture), level_(level), owner_(owner), desc_(desc) {
@@ -44,6 +46,7 @@ GlSurface::~GlSurface() {
   if (kind_ == Kind::Renderbuffer) {
     core_->makeCurrent();
     glDeleteRenderbuffers(1, &name_);
+    --core_->live.surfaces;
   }
   if (owner_) owner_->Release();
 }
@@ -68,9 +71,12 @@ GlTextureStorage::GlTextureStorage(CorePtr core, const FormatInfo& info, uint32_
       usage_(usage),
       pool_(pool),
       staging_(levels),
-      locked_(levels, false) {}
+      locked_(levels, false) {
+  ++core_->live.textures;
+}
 
 GlTextureStorage::~GlTextureStorage() {
+  --core_->live.textures;
   if (!name_) return;
   core_->makeCurrent();
   glDeleteTextures(1, &name_);
@@ -303,6 +309,7 @@ HRESULT GlVolumeTexture::UnlockBox(uint32_t level) {
 // Buffers
 
 GlBufferStorage::~GlBufferStorage() {
+  --core_->live.buffers;
   core_->makeCurrent();
   glDeleteBuffers(1, &name_);
 }

@@ -141,7 +141,9 @@ class GlVolumeTexture : public VolumeTexture, public GlTextureObject {
 // The storage of a vertex or an index buffer.
 class GlBufferStorage {
  public:
-  GlBufferStorage(CorePtr core, GLuint name, uint32_t size) : core_(std::move(core)), name_(name), size_(size) {}
+  GlBufferStorage(CorePtr core, GLuint name, uint32_t size) : core_(std::move(core)), name_(name), size_(size) {
+    ++core_->live.buffers;
+  }
   ~GlBufferStorage();
   HRESULT lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
   HRESULT unlock();
@@ -190,10 +192,17 @@ class GlIndexBuffer : public IndexBuffer {
 
 class GlVertexDeclaration : public VertexDeclaration {
  public:
-  explicit GlVertexDeclaration(std::vector<D3DVERTEXELEMENT9> elements) : elements_(std::move(elements)) {}
+  GlVertexDeclaration(CorePtr core, std::vector<D3DVERTEXELEMENT9> elements)
+      : core_(std::move(core)), elements_(std::move(elements)) {
+    ++core_->live.declarations;
+  }
   const std::vector<D3DVERTEXELEMENT9>& elements() const override { return elements_; }
 
+ protected:
+  ~GlVertexDeclaration() override { --core_->live.declarations; }
+
  private:
+  CorePtr core_;
   std::vector<D3DVERTEXELEMENT9> elements_;
 };
 
@@ -201,8 +210,13 @@ class GlVertexDeclaration : public VertexDeclaration {
 class GlShaderCode {
  public:
   GlShaderCode(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
-      : core_(std::move(core)), code_(std::move(code)), serial_(core_->nextSerial++) {}
-  ~GlShaderCode() { core_->forgetShader(serial_); }
+      : core_(std::move(core)), code_(std::move(code)), serial_(core_->nextSerial++) {
+    ++core_->live.shaders;
+  }
+  ~GlShaderCode() {
+    --core_->live.shaders;
+    core_->forgetShader(serial_);
+  }
   const shader::TranslatedShader& code() const { return *code_; }
   uint64_t serial() const { return serial_; }
 

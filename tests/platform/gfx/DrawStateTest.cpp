@@ -151,6 +151,37 @@ TEST_F(DrawStateTest, ConstantsGoUpOncePerDrawAndPairsLinkOnce) {
   EXPECT_EQ(device()->counters().constantUploads - after.constantUploads, 1u);
 }
 
+// What the device holds alive goes back to where it was once the objects
+// made on it are released, a linked pair going with its shaders.
+TEST_F(DrawStateTest, LiveObjectsAreCountedUntilReleased) {
+  const LiveObjectCounts start = device()->liveObjects();
+  EXPECT_GE(start.surfaces, 1u);  // the back buffer at least
+  {
+    RefPtr<Texture> texture;
+    ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.put()), D3D_OK);
+    RefPtr<Surface> depth;
+    ASSERT_EQ(device()->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, 1, depth.put()), D3D_OK);
+    const float corner[3] = {0, 0, 0};
+    RefPtr<VertexBuffer> vertices = vertexBuffer(corner, sizeof corner);
+    RefPtr<IndexBuffer> indices = indexBuffer({0, 0, 0});
+    RefPtr<VertexDeclaration> decl = declaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}});
+    RefPtr<PixelShader> ps = pixelShader("ps_2_0\ndef c1, 0, 1, 0, 1\nmov oC0, c1\n");
+    ASSERT_EQ(drawRect(ps.get(), 0, 0, 1, 1), D3D_OK);
+    const LiveObjectCounts during = device()->liveObjects();
+    EXPECT_EQ(during.textures, start.textures + 1);
+    EXPECT_EQ(during.surfaces, start.surfaces + 1);
+    EXPECT_GE(during.buffers, start.buffers + 2);
+    EXPECT_GE(during.declarations, start.declarations + 1);
+    EXPECT_GE(during.shaders, start.shaders + 1);
+    EXPECT_GE(during.programs, start.programs + 1);
+  }
+  const LiveObjectCounts after = device()->liveObjects();
+  EXPECT_EQ(after.textures, start.textures);
+  EXPECT_EQ(after.surfaces, start.surfaces);
+  // The fixture keeps its pass-through vertex shader and what it draws with.
+  EXPECT_LE(after.programs, start.programs + 1);
+}
+
 TEST_F(DrawStateTest, BrokenBytecodeFailsWithATrace) {
   qorin::test::TraceCapture trace;
   const uint32_t garbage[] = {0xFFFE0300, 0x12345678, 0x0000FFFF};
