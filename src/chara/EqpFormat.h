@@ -19,11 +19,11 @@ constexpr uint32_t kBlockSize = kEntriesPerBlock * kEntrySize;
 constexpr uint32_t kMaxBlocks = 64;  // one per mask bit
 
 // The sections of an entry (and of the combined flags).
-constexpr size_t kHeadSectionAt = 0;   // 2 bytes
-constexpr size_t kBodySectionAt = 2;   // 2 bytes
-constexpr size_t kHandsSectionAt = 4;  // 2 bytes
-constexpr size_t kLegsSectionAt = 6;   // 1 byte
-constexpr size_t kFeetSectionAt = 7;   // 1 byte
+constexpr size_t kHeadSectionAt = 0, kHeadSectionSize = 2;
+constexpr size_t kBodySectionAt = 2, kBodySectionSize = 2;
+constexpr size_t kHandsSectionAt = 4, kHandsSectionSize = 2;
+constexpr size_t kLegsSectionAt = 6, kLegsSectionSize = 1;
+constexpr size_t kFeetSectionAt = 7, kFeetSectionSize = 1;
 
 // Where the entry of set id s lies, given the presence mask; false when its
 // block is not stored.

@@ -53,11 +53,11 @@ EqpFlags combineEqp(const HumanParams& block) {
     if (source.empty()) return;
     for (size_t i = at; i < at + size; ++i) e[i] = source.u8(i);
   };
-  copySection(head, kHeadSectionAt, 2);
-  copySection(body, kBodySectionAt, 2);
-  copySection(hands, kHandsSectionAt, 2);
-  copySection(legs, kLegsSectionAt, 1);
-  copySection(feet, kFeetSectionAt, 1);
+  copySection(head, kHeadSectionAt, kHeadSectionSize);
+  copySection(body, kBodySectionAt, kBodySectionSize);
+  copySection(hands, kHandsSectionAt, kHandsSectionSize);
+  copySection(legs, kLegsSectionAt, kLegsSectionSize);
+  copySection(feet, kFeetSectionAt, kFeetSectionSize);
 
   uint8_t& bodyLow = e[kBodySectionAt];
   uint8_t& legsByte = e[kLegsSectionAt];

@@ -12,6 +12,7 @@ namespace qorin::imc {
 
 constexpr size_t kFirstWordAt = 0;  // u16, not read
 constexpr size_t kPartMaskAt = 2;   // u16, bit q: part q has entries
+constexpr uint32_t kPartCount = 16;  // one per part mask bit
 constexpr size_t kHeaderSize = 4;
 
 // An entry (ImcEntry's fields, in file order).

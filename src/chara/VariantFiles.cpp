@@ -37,7 +37,7 @@ ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path
 }
 
 ImcEntry lookupImc(ByteView bytes, uint32_t variant, uint32_t part) {
-  if (bytes.empty() || part > 15) return kDefaultImcEntry;
+  if (bytes.empty() || part >= imc::kPartCount) return kDefaultImcEntry;
   uint16_t partMask = 0;
   if (!imc::partMask(bytes, partMask)) return kDefaultImcEntry;
   // The count of set bits at or below the part's bit decides the index; the

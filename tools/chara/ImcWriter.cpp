@@ -12,7 +12,7 @@ void ImcWriter::setVariantCount(uint32_t count) {
 }
 
 void ImcWriter::set(uint32_t variant, uint32_t part, const ImcEntry& entry) {
-  if (part > 15 || !((partMask_ >> part) & 1)) throw std::invalid_argument("part not in the part mask");
+  if (part >= imc::kPartCount || !((partMask_ >> part) & 1)) throw std::invalid_argument("part not in the part mask");
   const int k = std::popcount(uint32_t(partMask_) & ((2u << part) - 1u)) - 1;
   const size_t index = size_t(variant) * partsPerVariant() + k;
   if (entries_.size() <= index) setVariantCount(variant + 1);
