@@ -1,8 +1,7 @@
 // The bone deformer: the per-race bone matrices that bend a model made for one
 // race to the body of another, along the tree of race deformers.
 #include <algorithm>
-#include <cstring>
-
+#include "chara/PbdFormat.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
@@ -11,9 +10,6 @@ namespace qorin {
 namespace {
 
 constexpr const char* kPbdPath = "chara/xls/boneDeformer/human.pbd";
-constexpr size_t kHeaderSize = 8;
-constexpr size_t kNodeSize = 8;
-constexpr size_t kBoneMatrixSize = 48;
 
 struct PbdTable {
   detail::TableSlot slot;
@@ -33,53 +29,54 @@ struct PbdView {
   size_t nodeCount = 0;  // tree nodes that lie inside the file
 
   explicit PbdView(ByteView bytes) : file(bytes) {
-    const uint32_t declared = file.u32(0);
+    const uint32_t declared = file.u32(pbd::kDeformerCountAt);
     // Headers past the file's end do not exist; the nodes still start after
     // the declared headers.
-    deformerCount = static_cast<uint32_t>(
-        std::min<uint64_t>(declared, file.size() >= 4 ? (file.size() - 4) / kHeaderSize : 0));
-    const uint64_t at = 4 + uint64_t(kHeaderSize) * declared;
+    deformerCount = static_cast<uint32_t>(std::min<uint64_t>(
+        declared, file.size() >= pbd::kDeformersAt ? (file.size() - pbd::kDeformersAt) / pbd::kDeformerSize : 0));
+    const uint64_t at = pbd::nodesAt(declared);
     if (at <= file.size()) {
       nodesAt = static_cast<size_t>(at);
-      nodeCount = (file.size() - nodesAt) / kNodeSize;
+      nodeCount = (file.size() - nodesAt) / pbd::kNodeSize;
     }
   }
   bool header(int64_t index, DeformerHeader& out) const {
     if (index < 0 || index >= deformerCount) return false;
-    const size_t at = 4 + kHeaderSize * size_t(index);
-    if (!file.has(at, kHeaderSize)) return false;
-    out.raceCode = file.i16(at);
-    out.node = file.i16(at + 2);
-    out.boneBlock = file.u32(at + 4);
+    const ByteView h = file.sub(static_cast<size_t>(pbd::deformerAt(uint64_t(index))), pbd::kDeformerSize);
+    if (h.empty()) return false;
+    out.raceCode = h.i16(pbd::kDeformerRaceAt);
+    out.node = h.i16(pbd::kDeformerNodeAt);
+    out.boneBlock = h.u32(pbd::kDeformerBoneBlockAt);
     return true;
   }
+  size_t nodeAt(int64_t node) const { return nodesAt + pbd::kNodeSize * size_t(node); }
   bool nodeParent(int64_t node, int16_t& parent) const {
     if (node < 0 || size_t(node) >= nodeCount) return false;
-    parent = file.i16(nodesAt + kNodeSize * size_t(node));
+    parent = file.i16(nodeAt(node) + pbd::kNodeParentAt);
     return true;
   }
   bool nodeHeader(int64_t node, int16_t& header) const {
     if (node < 0 || size_t(node) >= nodeCount) return false;
-    header = file.i16(nodesAt + kNodeSize * size_t(node) + 6);
+    header = file.i16(nodeAt(node) + pbd::kNodeHeaderAt);
     return true;
   }
   // The bone's matrix in a deformer's bone block (first match by name).
   bool boneMatrix(uint32_t block, std::string_view name, Matrix& out) const {
-    const uint32_t count = file.u32(block);
-    if (!file.has(block, 4)) return false;
-    const uint64_t matricesAt = block + ((uint64_t(2) * count + 7) & ~uint64_t(3));
+    const uint32_t count = file.u32(block + pbd::kBoneCountAt);
+    if (!file.has(block, sizeof(uint32_t))) return false;
     for (uint64_t i = 0; i < count; ++i) {
-      const uint64_t nameOffsetAt = uint64_t(block) + 4 + 2 * i;
-      if (nameOffsetAt + 2 > file.size()) return false;
+      const uint64_t nameOffsetAt = uint64_t(block) + pbd::boneNameOffsetAt(i);
+      if (nameOffsetAt + pbd::kBoneNameOffsetSize > file.size()) return false;
       const int16_t nameOffset = file.i16(static_cast<size_t>(nameOffsetAt));
       if (nameOffset < 0) continue;
       const size_t nameAt = size_t(block) + size_t(nameOffset);
       if (!file.hasTerminatedString(nameAt) || file.cstring(nameAt) != name) continue;
-      const uint64_t at = matricesAt + kBoneMatrixSize * i;
-      if (at + kBoneMatrixSize > file.size()) return false;
+      const uint64_t at = uint64_t(block) + pbd::matrixAt(count, i);
+      if (at + pbd::kMatrixSize > file.size()) return false;
       out = Matrix{};
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) out.m[r][c] = file.f32(static_cast<size_t>(at + 16 * r + 4 * c));
+      for (size_t r = 0; r < pbd::kMatrixRows; ++r)
+        for (size_t c = 0; c < pbd::kMatrixColumns; ++c)
+          out.m[r][c] = file.f32(static_cast<size_t>(at + pbd::matrixElementAt(r, c)));
       return true;
     }
     return false;

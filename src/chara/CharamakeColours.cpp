@@ -2,6 +2,7 @@
 // palette file.
 #include <cstring>
 
+#include "chara/CmpFormat.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
@@ -10,10 +11,6 @@ namespace qorin {
 namespace {
 
 constexpr const char* kCmpPath = "chara/xls/charamake/human.cmp";
-constexpr int64_t kGroupBytes = 5120;
-constexpr int64_t kDecalColoursAt = 4096;
-constexpr int64_t kGroupPairsAt = 1024;
-constexpr int64_t kGroupThirdAt = 3072;
 
 struct CmpTable {
   detail::TableSlot slot;
@@ -27,7 +24,9 @@ struct Rgba {
 // The four bytes at offset; (0, 0, 0, 0) when they are not all in the file.
 Rgba colourAt(ByteView file, int64_t offset) {
   Rgba out;
-  if (offset >= 0 && file.has(static_cast<size_t>(offset), 4)) std::memcpy(out.c, file.data() + offset, 4);
+  constexpr size_t kSize = static_cast<size_t>(cmp::kColourSize);
+  if (offset < 0 || !file.has(static_cast<size_t>(offset), kSize)) return out;
+  for (size_t i = 0; i < kSize; ++i) out.c[i] = file.u8(static_cast<size_t>(offset) + i);
   return out;
 }
 
@@ -44,16 +43,15 @@ void charamakeColours(HumanParams& block, Vector4 colours[kCharamakeColourCount]
   ByteView file = detail::loadTable(cmpSlot(), kCmpPath);
   const uint8_t* cz = block.customize;
   const int race = block.race();
-  const int64_t group =
-      kGroupBytes * (4 * int64_t(race) + 2 * ((int64_t(block.tribe()) - 1) & 1) + block.sex() - 2);
+  const int64_t group = cmp::group(race, block.tribe(), block.sex());
 
-  const Rgba skin = colourAt(file, group + 4 * int64_t(cz[kCustomizeSkinColour]));
-  const Rgba pairFirst = colourAt(file, group + kGroupPairsAt + 8 * int64_t(cz[kCustomizeHairColour]));
-  const Rgba pairSecond = colourAt(file, group + kGroupPairsAt + 8 * int64_t(cz[kCustomizeHairColour]) + 4);
-  const Rgba sharedB = colourAt(file, 4 * int64_t(cz[kCustomizeSharedColourB]));
-  const Rgba sharedA = colourAt(file, 4 * int64_t(cz[kCustomizeSharedColourA]));
-  const Rgba third = colourAt(file, group + kGroupThirdAt + 4 * int64_t(cz[kCustomizeGroupColour]));
-  const Rgba decal = colourAt(file, kDecalColoursAt + 4 * int64_t(cz[kCustomizeDecalColour]));
+  const Rgba skin = colourAt(file, cmp::groupColourAt(group, cz[kCustomizeSkinColour]));
+  const Rgba pairFirst = colourAt(file, cmp::groupPairAt(group, cz[kCustomizeHairColour]));
+  const Rgba pairSecond = colourAt(file, cmp::groupPairAt(group, cz[kCustomizeHairColour]) + cmp::kColourSize);
+  const Rgba sharedB = colourAt(file, cmp::sharedColourAt(cz[kCustomizeSharedColourB]));
+  const Rgba sharedA = colourAt(file, cmp::sharedColourAt(cz[kCustomizeSharedColourA]));
+  const Rgba third = colourAt(file, cmp::groupThirdAt(group, cz[kCustomizeGroupColour]));
+  const Rgba decal = colourAt(file, cmp::decalColourAt(cz[kCustomizeDecalColour]));
 
   colours[0] = linear(skin, (race == 1 || race == 5) ? skin.c[3] / 255.0f : 1.0f);
   colours[1] = {0.0625f, 0.0625f, 0.0625f, 1.0f};

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "chara/CharaPaths.h"
+#include "chara/EqdpFormat.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
@@ -39,15 +40,16 @@ ByteView accessoryTable(int raceCode) {
 }  // namespace
 
 uint16_t eqdpEntry(ByteView file, uint32_t setId) {
-  const uint32_t blockSize = file.u16(2);
-  const uint32_t blockCount = file.u16(4);
+  const eqdp::Table table{file};
+  const uint32_t blockSize = table.blockSize();
+  const uint32_t blockCount = table.blockCount();
   if (blockSize == 0) return 0;
   const uint32_t block = setId / blockSize;
   const uint32_t position = setId % blockSize;
   if (block >= blockCount) return 0;
-  const uint16_t start = file.u16(6 + 2 * size_t(block), 0xFFFF);
-  if (start == 0xFFFF) return 0;
-  const uint64_t offset = 6 + 2 * (uint64_t(blockCount) + start + position);
+  const uint16_t start = table.blockStart(block);
+  if (start == eqdp::kAbsentBlock) return 0;
+  const uint64_t offset = eqdp::entryAt(blockCount, start, position);
   return offset < file.size() ? file.u16(static_cast<size_t>(offset)) : 0;
 }
 

@@ -1,6 +1,5 @@
 // Equipment parameters: which body regions the worn pieces cover.
-#include <bit>
-
+#include "chara/EqpFormat.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
@@ -9,60 +8,72 @@ namespace qorin {
 namespace {
 
 constexpr const char* kEqpPath = "chara/xls/equipmentParameter/equipmentParameter.eqp";
-constexpr uint32_t kEntriesPerBlock = 160;
-constexpr uint32_t kEqpEntrySize = 8;
-constexpr uint32_t kBlockBytes = kEntriesPerBlock * kEqpEntrySize;
+
+// Bits of a body entry that send a section to the piece of its own slot; while
+// one is clear the body entry's own section stands in for that piece.
+constexpr uint16_t kBodyDefersHead = 0x0400;   // in the body section's u16
+constexpr uint16_t kBodyDefersHands = 0x0200;  // in the body section's u16
+constexpr uint8_t kBodyDefersLegs = 0x01;      // in the body section's second byte
+// Bit of a legs entry's section that sends the feet section to the feet piece.
+constexpr uint8_t kLegsDefersFeet = 0x20;
 
 struct EqpTable {
   detail::TableSlot slot;
 };
 detail::TableSlot& eqpSlot() { return currentContext().get<EqpTable>().slot; }
 
+// The 8-byte entry of a set id (set id 0 is looked up as 1); empty when the
+// file does not hold it.
+ByteView eqpEntryView(int setId) {
+  if (setId < 0) return {};
+  ByteView file = detail::loadTable(eqpSlot(), kEqpPath);
+  return eqp::entry(file, setId == 0 ? 1u : static_cast<uint32_t>(setId));
+}
+
 }  // namespace
 
 const uint8_t* eqpEntry(int setId) {
-  if (setId < 0) return nullptr;
-  ByteView file = detail::loadTable(eqpSlot(), kEqpPath);
-  const uint64_t presence = file.u64(0);
-  const uint32_t s = setId == 0 ? 1 : static_cast<uint32_t>(setId);
-  const uint32_t block = s / kEntriesPerBlock;
-  if (block >= 64 || !((presence >> block) & 1)) return nullptr;
-  const uint64_t below = presence & ((uint64_t(1) << block) - 1);
-  const size_t offset = size_t(kBlockBytes) * std::popcount(below) + kEqpEntrySize * (s - kEntriesPerBlock * block);
-  if (!file.has(offset, kEqpEntrySize)) return nullptr;
-  return file.data() + offset;
+  ByteView entry = eqpEntryView(setId);
+  return entry.empty() ? nullptr : entry.data();
 }
 
 EqpFlags combineEqp(const HumanParams& block) {
+  using namespace eqp;
   EqpFlags flags;
-  auto entryOf = [&](int slot) { return eqpEntry(block.equipment[slot].setId); };
-  const uint8_t* body = entryOf(kSlotBody);
-  const uint16_t bodyBits = body ? uint16_t(body[2] | (body[3] << 8)) : 0;
-  const uint8_t* head = body && !(bodyBits & 0x0400) ? body : entryOf(kSlotHead);
-  const uint8_t* hands = body && !(bodyBits & 0x0200) ? body : entryOf(kSlotHands);
-  const uint8_t* legs = body && !(body[3] & 0x01) ? body : entryOf(kSlotLegs);
-  const uint8_t* feet = legs && !(legs[6] & 0x20) ? legs : entryOf(kSlotFeet);
+  auto entryOf = [&](int slot) { return eqpEntryView(block.equipment[slot].setId); };
+  const ByteView body = entryOf(kSlotBody);
+  const uint16_t bodyBits = body.u16(kBodySectionAt);
+  const ByteView head = !body.empty() && !(bodyBits & kBodyDefersHead) ? body : entryOf(kSlotHead);
+  const ByteView hands = !body.empty() && !(bodyBits & kBodyDefersHands) ? body : entryOf(kSlotHands);
+  const ByteView legs = !body.empty() && !(body.u8(kBodySectionAt + 1) & kBodyDefersLegs) ? body : entryOf(kSlotLegs);
+  const ByteView feet = !legs.empty() && !(legs.u8(kLegsSectionAt) & kLegsDefersFeet) ? legs : entryOf(kSlotFeet);
 
   uint8_t* e = flags.bytes;
-  if (head) e[0] = head[0], e[1] = head[1];
-  if (body) e[2] = body[2], e[3] = body[3];
-  if (hands) e[4] = hands[4], e[5] = hands[5];
-  if (legs) e[6] = legs[6];
-  if (feet) e[7] = feet[7];
+  auto copySection = [&](const ByteView& source, size_t at, size_t size) {
+    if (source.empty()) return;
+    for (size_t i = at; i < at + size; ++i) e[i] = source.u8(i);
+  };
+  copySection(head, kHeadSectionAt, kHeadSectionSize);
+  copySection(body, kBodySectionAt, kBodySectionSize);
+  copySection(hands, kHandsSectionAt, kHandsSectionSize);
+  copySection(legs, kLegsSectionAt, kLegsSectionSize);
+  copySection(feet, kFeetSectionAt, kFeetSectionSize);
 
-  const int t = (e[4] >> 1) & 3;
+  uint8_t& bodyLow = e[kBodySectionAt];
+  uint8_t& legsByte = e[kLegsSectionAt];
+  const int t = (e[kHandsSectionAt] >> 1) & 3;
   if (t == 0 || t == 2) {
     const uint8_t source = t == 0 ? 0x40 : 0x20;
-    const bool set = e[2] & source;
-    e[2] &= ~0x18;
-    if (set) e[2] |= 0x10;
+    const bool set = bodyLow & source;
+    bodyLow &= ~0x18;
+    if (set) bodyLow |= 0x10;
   }
-  const int u = (e[7] >> 1) & 3;
+  const int u = (e[kFeetSectionAt] >> 1) & 3;
   if (u == 0) {
-    e[6] &= ~0x0C;
+    legsByte &= ~0x0C;
   } else if (u == 2) {
-    e[6] &= ~0x0C;
-    if (e[6] & 0x10) e[6] |= 0x08;
+    legsByte &= ~0x0C;
+    if (legsByte & 0x10) legsByte |= 0x08;
   }
   return flags;
 }

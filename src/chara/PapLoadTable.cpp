@@ -5,17 +5,13 @@
 
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
+#include "chara/PltFormat.h"
 #include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
 
 constexpr const char* kPltPath = "chara/xls/animation/papLoadTable.plt";
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kAnimationRecordSize = 8;
-constexpr size_t kOwnerRecordSize = 72;
-constexpr size_t kRedirectRecordSize = 8;
-constexpr uint32_t kGroupBitCount = 64 * 8;
 
 struct PltCache {
   bool loaded = false;
@@ -54,15 +50,17 @@ struct PltView {
   uint32_t nameArea = 0;
 
   explicit PltView(ByteView bytes) : file(bytes) {
+    using namespace plt;
     if (!file.has(0, kHeaderSize)) return;
     const size_t available = file.size() - kHeaderSize;
-    animationCount = std::min<uint32_t>(file.u16(0), static_cast<uint32_t>(available / kAnimationRecordSize));
-    ownersAt = kHeaderSize + kAnimationRecordSize * animationCount;
-    ownerCount = std::min<uint32_t>(file.u16(2), static_cast<uint32_t>((file.size() - ownersAt) / kOwnerRecordSize));
-    redirectsAt = ownersAt + kOwnerRecordSize * ownerCount;
-    redirectCount = (file.size() - redirectsAt) / kRedirectRecordSize;
-    folderArea = file.u32(8);
-    nameArea = file.u32(12);
+    animationCount =
+        std::min<uint32_t>(file.u16(kAnimationCountAt), static_cast<uint32_t>(available / kAnimationSize));
+    ownersAt = static_cast<size_t>(plt::ownersAt(animationCount));
+    ownerCount = std::min<uint32_t>(file.u16(kOwnerCountAt), static_cast<uint32_t>((file.size() - ownersAt) / kOwnerSize));
+    redirectsAt = ownersAt + kOwnerSize * ownerCount;
+    redirectCount = (file.size() - redirectsAt) / kRedirectSize;
+    folderArea = file.u32(kFolderAreaAt);
+    nameArea = file.u32(kNameAreaAt);
   }
 
   // A string of an area; false when it does not start and end inside the file.
@@ -74,15 +72,19 @@ struct PltView {
   }
 
   bool animation(uint32_t r, AnimationRecord& out) const {
-    const size_t at = kHeaderSize + kAnimationRecordSize * r;
-    out.flags = file.u32(at);
-    return areaString(folderArea, file.u16(at + 4), out.folder) && areaString(nameArea, file.u16(at + 6), out.name);
+    const size_t at = static_cast<size_t>(plt::animationAt(r));
+    out.flags = file.u32(at + plt::kAnimationFlagsAt);
+    return areaString(folderArea, file.u16(at + plt::kAnimationFolderAt), out.folder) &&
+           areaString(nameArea, file.u16(at + plt::kAnimationNameAt), out.name);
   }
+
+  size_t ownerAt(size_t o) const { return ownersAt + plt::kOwnerSize * o; }
 
   int findOwner(int tableKind, int ownerId, int setNumber) const {
     for (uint32_t o = 0; o < ownerCount; ++o) {
-      const size_t at = ownersAt + kOwnerRecordSize * o;
-      if (file.u16(at) == ownerId && file.u16(at + 2) == tableKind && file.u16(at + 4) == setNumber)
+      const size_t at = ownerAt(o);
+      if (file.u16(at + plt::kOwnerIdAt) == ownerId && file.u16(at + plt::kOwnerKindAt) == tableKind &&
+          file.u16(at + plt::kOwnerSetAt) == setNumber)
         return static_cast<int>(o);
     }
     return -1;
@@ -90,29 +92,31 @@ struct PltView {
 
   OwnerRecord owner(int o) const {
     OwnerRecord rec;
-    rec.at = ownersAt + kOwnerRecordSize * size_t(o);
-    rec.setNumber = file.u16(rec.at + 4);
-    rec.firstRedirectGroup = file.u16(rec.at + 6);
+    rec.at = ownerAt(size_t(o));
+    rec.setNumber = file.u16(rec.at + plt::kOwnerSetAt);
+    rec.firstRedirectGroup = file.u16(rec.at + plt::kOwnerFirstRedirectAt);
     return rec;
   }
 
-  bool groupBit(const OwnerRecord& o, uint32_t g) const { return (file.u8(o.at + 8 + g / 8) >> (g % 8)) & 1; }
+  uint8_t groupByte(const OwnerRecord& o, uint32_t byte) const { return file.u8(o.at + plt::kOwnerGroupBitsAt + byte); }
+  bool groupBit(const OwnerRecord& o, uint32_t g) const { return (groupByte(o, g / 8) >> (g % 8)) & 1; }
 
   // The redirect of animation record r under owner o; false when there is none
   // or its record is not a whole record of the file.
   bool redirect(const OwnerRecord& o, uint32_t r, Redirect& out) const {
-    const uint32_t g = r / 4;
-    if (g >= kGroupBitCount || !groupBit(o, g)) return false;
+    const uint32_t g = r / plt::kRecordsPerGroup;
+    if (g >= plt::kGroupBitCount || !groupBit(o, g)) return false;
     uint32_t below = 0;
-    for (uint32_t byte = 0; byte < g / 8; ++byte) below += std::popcount(file.u8(o.at + 8 + byte));
-    below += std::popcount(static_cast<uint8_t>(file.u8(o.at + 8 + g / 8) & ((1u << (g % 8)) - 1)));
-    const uint64_t index = (uint64_t(o.firstRedirectGroup) + below) * 4 + (r % 4);
+    for (uint32_t byte = 0; byte < g / 8; ++byte) below += std::popcount(groupByte(o, byte));
+    below += std::popcount(static_cast<uint8_t>(groupByte(o, g / 8) & ((1u << (g % 8)) - 1)));
+    const uint64_t index =
+        (uint64_t(o.firstRedirectGroup) + below) * plt::kRecordsPerGroup + (r % plt::kRecordsPerGroup);
     if (index >= redirectCount) return false;
-    const size_t at = redirectsAt + kRedirectRecordSize * static_cast<size_t>(index);
-    out.ownerId = file.i16(at);
-    out.tableKind = file.i16(at + 2);
-    out.setNumber = file.i16(at + 4);
-    const int16_t folderOffset = file.i16(at + 6);
+    const size_t at = redirectsAt + plt::kRedirectSize * static_cast<size_t>(index);
+    out.ownerId = file.i16(at + plt::kRedirectOwnerIdAt);
+    out.tableKind = file.i16(at + plt::kRedirectKindAt);
+    out.setNumber = file.i16(at + plt::kRedirectSetAt);
+    const int16_t folderOffset = file.i16(at + plt::kRedirectFolderAt);
     if (out.tableKind < 0 || out.tableKind > 3 || folderOffset < 0) return false;
     return areaString(folderArea, uint64_t(folderOffset), out.folder);
   }
@@ -121,11 +125,11 @@ struct PltView {
 uint32_t kindBit(int tableKind) {
   switch (tableKind) {
     case kPapHuman:
-      return 1u << 2;
+      return plt::kHumanBit;
     case kPapMonster:
-      return 1u << 4;
+      return plt::kMonsterBit;
     case kPapDemihuman:
-      return 1u << 3;
+      return plt::kDemihumanBit;
     default:
       return 0;
   }
@@ -191,11 +195,11 @@ std::vector<std::string> listAnimationPaths(int tableKind, int ownerId, int setN
     AnimationRecord rec;
     if (!plt.animation(r, rec)) continue;
     if (o < 0) {
-      if ((rec.flags & 0x0FE3) != 0 && (rec.flags & bit))
+      if ((rec.flags & plt::kAppliesWithoutOwner) != 0 && (rec.flags & bit))
         paths.push_back(animationPath(prefix, setNumber, rec.folder, rec.name));
       continue;
     }
-    if (!(rec.flags & 1) || !(rec.flags & bit)) continue;
+    if (!(rec.flags & plt::kListedForOwners) || !(rec.flags & bit)) continue;
     Redirect d;
     if (plt.redirect(owner, r, d))
       paths.push_back(animationPath(papOwnerPrefix(d.tableKind, d.ownerId), d.setNumber, d.folder, rec.name));

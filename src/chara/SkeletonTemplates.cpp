@@ -1,6 +1,7 @@
 // Skeleton templates: which faces, hairs and headgear have extra skeletons.
 #include <array>
 
+#include "chara/EstFormat.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
@@ -25,16 +26,15 @@ std::array<detail::TableSlot, 4>& slots() { return currentContext().get<Template
 int32_t skeletonTemplate(int table, int raceCode, int partId) {
   if (table < 1 || table > 4) return -1;
   ByteView file = detail::loadTable(slots()[table - 1], kTemplatePaths[table - 1]);
-  const uint32_t count = file.u32(0);
+  const uint32_t count = file.u32(est::kCountAt);
   if (count < 1) return -1;
-  const uint32_t key = (uint32_t(raceCode) << 16) + uint32_t(partId);
-  const uint64_t valuesAt = 4 + 4 * uint64_t(count);
+  const uint32_t key = est::key(uint32_t(raceCode), uint32_t(partId));
   // Only keys inside the file are scanned; a key whose value lies past the
   // end counts as missing.
-  for (uint64_t i = 0; i < count && 4 + 4 * i + 4 <= file.size(); ++i) {
-    if (file.u32(static_cast<size_t>(4 + 4 * i)) != key) continue;
-    const uint64_t valueAt = valuesAt + 2 * i;
-    if (valueAt + 2 > file.size()) return -1;
+  for (uint64_t i = 0; i < count && est::keyAt(i) + est::kKeySize <= file.size(); ++i) {
+    if (file.u32(static_cast<size_t>(est::keyAt(i))) != key) continue;
+    const uint64_t valueAt = est::valueAt(count, i);
+    if (valueAt + est::kValueSize > file.size()) return -1;
     return file.u16(static_cast<size_t>(valueAt));
   }
   return -1;

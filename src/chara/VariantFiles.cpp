@@ -5,6 +5,7 @@
 
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
+#include "chara/ImcFormat.h"
 #include "platform/core/ProcessContext.h"
 
 namespace qorin {
@@ -16,9 +17,6 @@ struct VariantFileCaches {
 std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)>& caches() {
   return currentContext().get<VariantFileCaches>().families;
 }
-
-constexpr size_t kImcHeaderSize = 4;
-constexpr size_t kImcEntrySize = 6;
 
 }  // namespace
 
@@ -39,9 +37,9 @@ ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path
 }
 
 ImcEntry lookupImc(ByteView bytes, uint32_t variant, uint32_t part) {
-  if (bytes.empty() || part > 15) return kDefaultImcEntry;
+  if (bytes.empty() || part >= imc::kPartCount) return kDefaultImcEntry;
   uint16_t partMask = 0;
-  if (!bytes.read(2, partMask)) return kDefaultImcEntry;
+  if (!imc::partMask(bytes, partMask)) return kDefaultImcEntry;
   // The count of set bits at or below the part's bit decides the index; the
   // part's own bit is not tested, so a part whose bit is clear takes the entry
   // of the nearest set part below it.
@@ -49,10 +47,8 @@ ImcEntry lookupImc(ByteView bytes, uint32_t variant, uint32_t part) {
   const int k = std::popcount(upToPart) - 1;
   if (k < 0) return kDefaultImcEntry;
   const uint64_t index = uint64_t(variant) * std::popcount(partMask) + uint64_t(k);
-  const uint64_t offset = kImcHeaderSize + kImcEntrySize * index;
   ImcEntry entry;
-  if (offset > bytes.size() || !bytes.read(static_cast<size_t>(offset), entry)) return kDefaultImcEntry;
-  return entry;
+  return imc::entry(bytes, index, entry) ? entry : kDefaultImcEntry;
 }
 
 void lookupHumanVariants(HumanParams& block) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "chara/EqdpFormat.h"
 #include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
@@ -16,20 +17,20 @@ std::vector<uint8_t> EqdpWriter::bytes() const {
   for (const auto& [setId, entry] : entries_) present[setId / blockSize_] = true;
 
   ByteWriter out;
-  out.u16(0);
-  out.u16(blockSize_);
-  out.u16(static_cast<uint16_t>(count));
+  out.padTo(eqdp::entriesAt(count));
+  out.patch<uint16_t>(eqdp::kFirstWordAt, 0);
+  out.patch<uint16_t>(eqdp::kBlockSizeAt, blockSize_);
+  out.patch<uint16_t>(eqdp::kBlockCountAt, static_cast<uint16_t>(count));
   uint32_t start = 0;
   for (uint32_t b = 0; b < count; ++b) {
-    out.u16(present[b] ? checkedU16(start, "block start") : 0xFFFF);
-    if (present[b]) start += blockSize_;
-  }
-  for (uint32_t b = 0; b < count; ++b) {
+    out.patch<uint16_t>(eqdp::blockStartAt(b), present[b] ? checkedU16(start, "block start") : eqdp::kAbsentBlock);
     if (!present[b]) continue;
+    out.padTo(eqdp::entryAt(count, start + blockSize_, 0));
     for (uint32_t p = 0; p < blockSize_; ++p) {
       auto it = entries_.find(b * blockSize_ + p);
-      out.u16(it == entries_.end() ? 0 : it->second);
+      if (it != entries_.end()) out.patch<uint16_t>(eqdp::entryAt(count, start, p), it->second);
     }
+    start += blockSize_;
   }
   return out.bytes;
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "chara/EqpFormat.h"
 #include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
@@ -13,22 +14,22 @@ EqpBytes eqpBytes(uint64_t value) {
 }
 
 void EqpWriter::set(uint32_t setId, const EqpBytes& entry) {
-  if (setId == 0 || setId >= 64 * 160) throw std::out_of_range("set id outside 1 to 10239");
+  if (setId == 0 || setId >= eqp::kMaxBlocks * eqp::kEntriesPerBlock) throw std::out_of_range("set id outside 1 to 10239");
   entries_[setId] = entry;
 }
 
 std::vector<uint8_t> EqpWriter::bytes() const {
+  // Block 0 is always stored: its entry 0 is the mask.
   uint64_t mask = 1;
-  for (const auto& [setId, entry] : entries_) mask |= uint64_t(1) << (setId / 160);
+  for (const auto& [setId, entry] : entries_) mask |= uint64_t(1) << (setId / eqp::kEntriesPerBlock);
   ByteWriter out;
-  for (uint32_t b = 0; b < 64; ++b) {
-    if (!((mask >> b) & 1)) continue;
-    const size_t blockAt = out.size();
-    out.padTo(blockAt + 160 * 8);
-    for (auto it = entries_.lower_bound(b * 160); it != entries_.end() && it->first < (b + 1) * 160; ++it)
-      for (int i = 0; i < 8; ++i) out.bytes[blockAt + 8 * (it->first - b * 160) + i] = it->second[i];
+  out.padTo(size_t(eqp::kBlockSize) * std::popcount(mask));
+  for (const auto& [setId, entry] : entries_) {
+    size_t at = 0;
+    eqp::entryAt(mask, setId, at);
+    for (size_t i = 0; i < eqp::kEntrySize; ++i) out.patch<uint8_t>(at + i, entry[i]);
   }
-  out.patch<uint64_t>(0, mask);
+  out.patch<uint64_t>(eqp::kPresenceMaskAt, mask);
   return out.bytes;
 }
 

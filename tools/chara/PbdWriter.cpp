@@ -1,38 +1,44 @@
 #include "tools/chara/PbdWriter.h"
 
+#include "chara/PbdFormat.h"
 #include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
 
 std::vector<uint8_t> makePbd(const PbdFile& file) {
+  const size_t deformerCount = file.deformers.size();
+  const size_t nodesAt = pbd::nodesAt(deformerCount);
   ByteWriter out;
-  out.u32(static_cast<uint32_t>(file.deformers.size()));
-  std::vector<size_t> offsetFields;
-  for (const PbdDeformer& d : file.deformers) {
-    out.i16(d.raceCode);
-    out.i16(d.node);
-    offsetFields.push_back(out.put<uint32_t>(0));
+  out.padTo(nodesAt + pbd::kNodeSize * file.nodes.size());
+  out.patch<uint32_t>(pbd::kDeformerCountAt, static_cast<uint32_t>(deformerCount));
+  for (size_t i = 0; i < deformerCount; ++i) {
+    const size_t at = pbd::deformerAt(i);
+    out.patch<int16_t>(at + pbd::kDeformerRaceAt, file.deformers[i].raceCode);
+    out.patch<int16_t>(at + pbd::kDeformerNodeAt, file.deformers[i].node);
   }
-  for (const PbdNode& n : file.nodes) {
-    out.i16(n.parent);
-    out.i16(0);
-    out.i16(0);
-    out.i16(n.header);
+  for (size_t n = 0; n < file.nodes.size(); ++n) {
+    const size_t at = nodesAt + pbd::kNodeSize * n;
+    out.patch<int16_t>(at + pbd::kNodeParentAt, file.nodes[n].parent);
+    out.patch<int16_t>(at + pbd::kNodeHeaderAt, file.nodes[n].header);
   }
-  for (size_t i = 0; i < file.deformers.size(); ++i) {
+  for (size_t i = 0; i < deformerCount; ++i) {
     const PbdDeformer& d = file.deformers[i];
+    // Bone blocks start on a multiple of 4, like the matrices inside them.
     out.padTo((out.size() + 3) & ~size_t(3));
     const size_t block = out.size();
-    out.patch<uint32_t>(offsetFields[i], static_cast<uint32_t>(block));
+    out.patch<uint32_t>(pbd::deformerAt(i) + pbd::kDeformerBoneBlockAt, static_cast<uint32_t>(block));
     const size_t m = d.bones.size();
-    out.u32(static_cast<uint32_t>(m));
-    std::vector<size_t> nameFields;
-    for (size_t b = 0; b < m; ++b) nameFields.push_back(out.put<int16_t>(0));
-    out.padTo(block + ((2 * m + 7) & ~size_t(3)));
-    for (const PbdBone& bone : d.bones)
-      for (float f : bone.matrix) out.f32(f);
+    out.padTo(block + pbd::matrixAt(m, m));
+    out.patch<uint32_t>(block + pbd::kBoneCountAt, static_cast<uint32_t>(m));
     for (size_t b = 0; b < m; ++b) {
-      out.patch<int16_t>(nameFields[b], static_cast<int16_t>(checkedU16(out.size() - block, "bone name offset")));
+      const size_t matrixAt = block + pbd::matrixAt(m, b);
+      for (size_t r = 0; r < pbd::kMatrixRows; ++r)
+        for (size_t c = 0; c < pbd::kMatrixColumns; ++c)
+          out.patch<float>(matrixAt + pbd::matrixElementAt(r, c), d.bones[b].matrix[r * pbd::kMatrixColumns + c]);
+    }
+    for (size_t b = 0; b < m; ++b) {
+      out.patch<int16_t>(block + pbd::boneNameOffsetAt(b),
+                         static_cast<int16_t>(checkedU16(out.size() - block, "bone name offset")));
       out.cstring(d.bones[b].name);
     }
   }

@@ -1,5 +1,6 @@
 #include "tools/chara/PltWriter.h"
 
+#include "chara/PltFormat.h"
 #include "tools/bytes/ByteWriter.h"
 
 namespace qorin::tools {
@@ -13,34 +14,40 @@ uint16_t stringOffset(StringArea& area, const std::string& text) {
 }  // namespace
 
 std::vector<uint8_t> makePlt(const PltFile& file) {
+  using namespace plt;
   StringArea folders, names;
   ByteWriter out;
-  out.u16(checkedU16(file.animations.size(), "animation count"));
-  out.u16(checkedU16(file.owners.size(), "owner count"));
-  out.u32(0);
-  const size_t folderAreaField = out.put<uint32_t>(0);
-  const size_t nameAreaField = out.put<uint32_t>(0);
+  out.padTo(kHeaderSize);
+  out.patch<uint16_t>(kAnimationCountAt, checkedU16(file.animations.size(), "animation count"));
+  out.patch<uint16_t>(kOwnerCountAt, checkedU16(file.owners.size(), "owner count"));
+  out.patch<uint32_t>(kUnreadWordAt, 0);
   for (const PltAnimation& a : file.animations) {
-    out.u32(a.flags);
-    out.u16(stringOffset(folders, a.folder));
-    out.u16(stringOffset(names, a.name));
+    const size_t at = out.size();
+    out.padTo(at + kAnimationSize);
+    out.patch<uint32_t>(at + kAnimationFlagsAt, a.flags);
+    out.patch<uint16_t>(at + kAnimationFolderAt, stringOffset(folders, a.folder));
+    out.patch<uint16_t>(at + kAnimationNameAt, stringOffset(names, a.name));
   }
   for (const PltOwner& o : file.owners) {
-    out.u16(o.ownerId);
-    out.u16(o.tableKind);
-    out.u16(o.setNumber);
-    out.u16(o.firstRedirectGroup);
-    out.raw(o.groupBits.data(), o.groupBits.size());
+    const size_t at = out.size();
+    out.padTo(at + kOwnerSize);
+    out.patch<uint16_t>(at + kOwnerIdAt, o.ownerId);
+    out.patch<uint16_t>(at + kOwnerKindAt, o.tableKind);
+    out.patch<uint16_t>(at + kOwnerSetAt, o.setNumber);
+    out.patch<uint16_t>(at + kOwnerFirstRedirectAt, o.firstRedirectGroup);
+    for (size_t i = 0; i < kOwnerGroupBitsSize; ++i) out.patch<uint8_t>(at + kOwnerGroupBitsAt + i, o.groupBits[i]);
   }
   for (const PltRedirect& r : file.redirects) {
-    out.i16(r.ownerId);
-    out.i16(r.tableKind);
-    out.i16(r.setNumber);
-    out.i16(static_cast<int16_t>(stringOffset(folders, r.folder)));
+    const size_t at = out.size();
+    out.padTo(at + kRedirectSize);
+    out.patch<int16_t>(at + kRedirectOwnerIdAt, r.ownerId);
+    out.patch<int16_t>(at + kRedirectKindAt, r.tableKind);
+    out.patch<int16_t>(at + kRedirectSetAt, r.setNumber);
+    out.patch<int16_t>(at + kRedirectFolderAt, static_cast<int16_t>(stringOffset(folders, r.folder)));
   }
-  out.patch<uint32_t>(folderAreaField, static_cast<uint32_t>(out.size()));
+  out.patch<uint32_t>(kFolderAreaAt, static_cast<uint32_t>(out.size()));
   out.raw(folders.bytes);
-  out.patch<uint32_t>(nameAreaField, static_cast<uint32_t>(out.size()));
+  out.patch<uint32_t>(kNameAreaAt, static_cast<uint32_t>(out.size()));
   out.raw(names.bytes);
   return out.bytes;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "chara/PltFormat.h"
+
 namespace qorin::tools {
 
 struct PltAnimation {
@@ -20,7 +22,7 @@ struct PltOwner {
   uint16_t tableKind = 0;
   uint16_t setNumber = 1;
   uint16_t firstRedirectGroup = 0;
-  std::array<uint8_t, 64> groupBits{};  // bit g: records 4g to 4g + 3 are redirected
+  std::array<uint8_t, plt::kOwnerGroupBitsSize> groupBits{};  // bit g: records 4g to 4g + 3 are redirected
 
   void setGroup(int g) { groupBits[g / 8] |= uint8_t(1u << (g % 8)); }
 };
@@ -39,11 +41,11 @@ struct PltFile {
 };
 
 // Flag bits of an animation record.
-constexpr uint32_t kPltOwnerListed = 1u << 0;
-constexpr uint32_t kPltHuman = 1u << 2;
-constexpr uint32_t kPltDemihuman = 1u << 3;
-constexpr uint32_t kPltMonster = 1u << 4;
-constexpr uint32_t kPltGeneral = 1u << 5;  // one of the bits that apply without an owner record
+constexpr uint32_t kPltOwnerListed = plt::kListedForOwners;
+constexpr uint32_t kPltHuman = plt::kHumanBit;
+constexpr uint32_t kPltDemihuman = plt::kDemihumanBit;
+constexpr uint32_t kPltMonster = plt::kMonsterBit;
+constexpr uint32_t kPltGeneral = plt::kGeneralBit;  // one of the bits that apply without an owner record
 
 std::vector<uint8_t> makePlt(const PltFile& file);
 
