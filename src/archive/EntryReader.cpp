@@ -351,6 +351,7 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>*
   uint32_t datNumber = 0;
   uint32_t entryOffset = findEntry(key.category, key.archiveId, key.folderHash, key.fileHash, key.fullHash, datNumber);
   if (entryOffset == 0) return none();
+  ++gameArchive().entryReads;
   std::string name = datFileName(key.category, key.archiveId, datNumber);
   if (name.empty()) return none();
   auto dat = fileSystem().openRead(name);
