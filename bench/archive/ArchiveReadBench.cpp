@@ -1,11 +1,17 @@
 // Rebuilding large files through readFile against plain raw inflate of the
-// same blocks: the reader should be held back only by inflate.
+// same blocks from memory, by zlib's stream decoder and by libdeflate's
+// whole-buffer decoder, all in one run. The run ends with the ratios: the
+// reader against each inflate-only ceiling, file by file.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <string>
 
 #include "archive/GameArchive.h"
 #include "tools/archive/ArchiveWriter.h"
@@ -22,30 +28,43 @@ std::vector<uint8_t> content(uint32_t seed) {
   return bytes;
 }
 
+enum FileKind { kStandard, kTexture, kModel, kKinds };
+constexpr const char* kPaths[kKinds] = {"exd/big.exd", "chara/big/t.tex", "chara/big/m.mdl"};
+constexpr const char* kKindNames[kKinds] = {"Standard", "Texture", "Model"};
+constexpr int kModelChunksUsed[] = {0, 1, 2, 8};
+
 struct Fixture {
   std::filesystem::path folder;
-  std::vector<std::vector<uint8_t>> records;  // the standard file's block records
+  std::vector<std::vector<uint8_t>> records[kKinds];  // each file's block records, as the writer made them
   std::vector<uint8_t> target;
 
   Fixture() {
     folder = std::filesystem::temp_directory_path() / "qorin-bench-archive";
     std::filesystem::remove_all(folder);
     qorin::tools::ArchiveWriter w;
-    auto bytes = content(1);
-    w.addStandard("exd/big.exd", bytes);
-    w.addTexture("chara/big/t.tex", content(2));
-    qorin::tools::ModelChunks chunks;
+    auto standard = content(1);
+    auto texture = content(2);
     auto model = content(3);
-    for (int i : {0, 1, 2, 8}) chunks[i].assign(model.begin() + i * (kFileSize / 11), model.begin() + (i + 1) * (kFileSize / 11));
-    w.addModel("chara/big/m.mdl", chunks);
+    w.addStandard(kPaths[kStandard], standard);
+    w.addTexture(kPaths[kTexture], texture);
+    qorin::tools::ModelChunks chunks;
+    for (int i : kModelChunksUsed)
+      chunks[i].assign(model.begin() + i * (kFileSize / 11), model.begin() + (i + 1) * (kFileSize / 11));
+    w.addModel(kPaths[kModel], chunks);
     w.write(folder.string() + "/");
     qorin::setArchiveGameFolder(folder.string() + "/");
-    for (size_t at = 0; at < bytes.size(); at += w.blockSize)
-      records.push_back(qorin::tools::makeBlockRecord(bytes.data() + at, std::min<size_t>(w.blockSize, bytes.size() - at),
-                                                      qorin::tools::BlockMode::Deflate));
+    addRecords(kStandard, standard, w.blockSize);
+    addRecords(kTexture, texture, w.blockSize);
+    for (int i : kModelChunksUsed) addRecords(kModel, chunks[i], w.blockSize);
     target.resize(32768);
   }
   ~Fixture() { std::filesystem::remove_all(folder); }
+
+  void addRecords(FileKind kind, const std::vector<uint8_t>& bytes, uint32_t blockSize) {
+    for (size_t at = 0; at < bytes.size(); at += blockSize)
+      records[kind].push_back(qorin::tools::makeBlockRecord(bytes.data() + at, std::min<size_t>(blockSize, bytes.size() - at),
+                                                            qorin::tools::BlockMode::Deflate));
+  }
 };
 
 Fixture& fixture() {
@@ -53,8 +72,23 @@ Fixture& fixture() {
   return f;
 }
 
-void readWhole(benchmark::State& state, const char* path) {
-  Fixture& f = fixture();
+struct Payload {
+  const uint8_t* data;
+  uint32_t compressed;
+  uint32_t size;
+};
+
+Payload payloadOf(const std::vector<uint8_t>& record) {
+  uint32_t headerSize, compressed, size;
+  std::memcpy(&headerSize, record.data(), 4);
+  std::memcpy(&compressed, record.data() + 8, 4);
+  std::memcpy(&size, record.data() + 12, 4);
+  return {record.data() + headerSize, compressed, size};
+}
+
+void BM_ReadFile(benchmark::State& state) {
+  const char* path = kPaths[state.range(0)];
+  fixture();
   std::vector<uint8_t> bytes;
   size_t total = 0;
   for (auto _ : state) {
@@ -62,43 +96,99 @@ void readWhole(benchmark::State& state, const char* path) {
     total += bytes.size();
     benchmark::DoNotOptimize(bytes.data());
   }
-  (void)f;
   state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.SetLabel(kKindNames[state.range(0)]);
 }
 
-void BM_ReadStandard(benchmark::State& s) { readWhole(s, "exd/big.exd"); }
-void BM_ReadTexture(benchmark::State& s) { readWhole(s, "chara/big/t.tex"); }
-void BM_ReadModel(benchmark::State& s) { readWhole(s, "chara/big/m.mdl"); }
-
-// The same blocks of the standard file, inflated from memory with a stream
-// kept across blocks: the ceiling the reader is measured against.
-void BM_InflateOnly(benchmark::State& state) {
+// zlib's stream decoder, one stream kept across blocks: what the reader used
+// to be bounded by.
+void BM_ZlibInflateOnly(benchmark::State& state) {
   Fixture& f = fixture();
   z_stream z{};
   inflateInit2(&z, -15);
   size_t total = 0;
   for (auto _ : state) {
-    for (const auto& r : f.records) {
-      uint32_t compressed, size;
-      std::memcpy(&compressed, r.data() + 8, 4);
-      std::memcpy(&size, r.data() + 12, 4);
+    for (const auto& r : f.records[state.range(0)]) {
+      Payload p = payloadOf(r);
       inflateReset(&z);
-      z.next_in = const_cast<Bytef*>(r.data() + 16);
-      z.avail_in = compressed;
+      z.next_in = const_cast<Bytef*>(p.data);
+      z.avail_in = p.compressed;
       z.next_out = f.target.data();
-      z.avail_out = size;
-      inflate(&z, Z_FINISH);
-      total += size;
+      z.avail_out = p.size;
+      if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
+      total += p.size;
     }
     benchmark::DoNotOptimize(f.target.data());
   }
   inflateEnd(&z);
   state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.SetLabel(kKindNames[state.range(0)]);
 }
 
-BENCHMARK(BM_InflateOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadStandard)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTexture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadModel)->Unit(benchmark::kMillisecond);
+// libdeflate's whole-buffer decoder at the exact size: the ceiling the reader
+// is measured against now.
+void BM_LibdeflateInflateOnly(benchmark::State& state) {
+  Fixture& f = fixture();
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  size_t total = 0;
+  for (auto _ : state) {
+    for (const auto& r : f.records[state.range(0)]) {
+      Payload p = payloadOf(r);
+      if (libdeflate_deflate_decompress(d, p.data, p.compressed, f.target.data(), p.size, nullptr) != LIBDEFLATE_SUCCESS)
+        state.SkipWithError("inflate failed");
+      total += p.size;
+    }
+    benchmark::DoNotOptimize(f.target.data());
+  }
+  libdeflate_free_decompressor(d);
+  state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.SetLabel(kKindNames[state.range(0)]);
+}
+
+BENCHMARK(BM_ZlibInflateOnly)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateInflateOnly)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
+
+// The console report, then the reader's throughput over each ceiling.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("bytes_per_second");
+      if (run.error_occurred || rate == run.counters.end()) continue;
+      rates_[run.benchmark_name()] = rate->second.value;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nreadFile throughput over inflate-only throughput of the same blocks:\n");
+    for (int kind = 0; kind < kKinds; ++kind) {
+      std::string arg = "/" + std::to_string(kind);
+      double read = rate("BM_ReadFile" + arg);
+      double zlib = rate("BM_ZlibInflateOnly" + arg);
+      double libdeflate = rate("BM_LibdeflateInflateOnly" + arg);
+      if (read <= 0 || zlib <= 0 || libdeflate <= 0) continue;
+      std::printf("  %-8s  readFile/zlib %.2fx   readFile/libdeflate %.2fx   libdeflate/zlib %.2fx\n", kKindNames[kind],
+                  read / zlib, read / libdeflate, libdeflate / zlib);
+    }
+  }
+
+ private:
+  double rate(const std::string& name) const {
+    auto found = rates_.find(name);
+    return found == rates_.end() ? 0 : found->second;
+  }
+  std::map<std::string, double> rates_;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

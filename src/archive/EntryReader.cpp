@@ -5,7 +5,7 @@
 // Every read is checked: a block record or block over 32,768 bytes, a short
 // read, an inflation that fails or does not give exactly the declared size, or
 // a table that runs past the entry header makes the whole read fail (0).
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,38 +23,35 @@ constexpr uint32_t kBlockBufferSize = 32768;
 // An entry header is its table of blocks; no real one comes near this.
 constexpr uint32_t kMaxEntryHeaderSize = 16u << 20;
 
-// One raw-deflate stream kept for the life of the thread, reset per block, so
-// no block allocates.
+// One whole-buffer decompressor kept for the life of the thread, so no block
+// allocates. Every block's inflated size is known up front, so the whole
+// block is decoded in one call rather than streamed, which runs about twice
+// as fast as a stream decoder.
 class Inflater {
  public:
   ~Inflater() {
-    if (ready_) inflateEnd(&z_);
+    if (decompressor_) libdeflate_free_decompressor(decompressor_);
   }
   // True when the payload inflates to exactly outSize bytes.
   bool inflateExact(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
-    if (!ready_) {
-      std::memset(&z_, 0, sizeof z_);
-      if (inflateInit2(&z_, -15) != Z_OK) return false;
-      ready_ = true;
-    } else if (inflateReset(&z_) != Z_OK) {
-      return false;
-    }
-    z_.next_in = const_cast<Bytef*>(in);
-    z_.avail_in = inSize;
-    z_.next_out = out;
-    z_.avail_out = outSize;
-    int result = inflate(&z_, Z_FINISH);
-    return result == Z_STREAM_END && z_.total_out == outSize;
+    if (!decompressor_) decompressor_ = libdeflate_alloc_decompressor();
+    if (!decompressor_) return false;
+    // With no place for the actual size, any other size is a failure.
+    return libdeflate_deflate_decompress(decompressor_, in, inSize, out, outSize, nullptr) == LIBDEFLATE_SUCCESS;
   }
 
  private:
-  z_stream z_{};
-  bool ready_ = false;
+  libdeflate_decompressor* decompressor_ = nullptr;
 };
+
+// Texture and model records lie back to back, so they are read from the dat
+// file a run at a time rather than with a header read and a payload read each.
+constexpr uint32_t kReadAheadSize = 4 * kBlockBufferSize;
 
 struct Scratch {
   uint8_t record[kBlockBufferSize];
   uint8_t block[kBlockBufferSize];
+  uint8_t readAhead[kReadAheadSize];
   Inflater inflater;
 };
 
@@ -136,9 +133,31 @@ struct Window {
   }
 };
 
+// Serves the bytes of one dat file from a window read ahead of the position
+// asked for; a view shorter than asked means the file ends first.
+class ReadAhead {
+ public:
+  explicit ReadAhead(RandomAccessFile& dat) : dat_(dat) {}
+
+  ByteView bytesAt(uint64_t pos, uint32_t count) {
+    if (pos < start_ || pos + count > start_ + filled_) {
+      start_ = pos;
+      filled_ = dat_.readAt(pos, scratch().readAhead, std::max(count, kReadAheadSize));
+    }
+    ByteView window(scratch().readAhead, filled_);
+    uint64_t at = pos - start_;
+    return window.sub(at, std::min<uint64_t>(count, filled_ - at));
+  }
+
+ private:
+  RandomAccessFile& dat_;
+  uint64_t start_ = 0;
+  size_t filled_ = 0;
+};
+
 class EntryReader {
  public:
-  EntryReader(RandomAccessFile& dat, uint64_t entryOffset) : dat_(dat), entry_(entryOffset) {}
+  EntryReader(RandomAccessFile& dat, uint64_t entryOffset) : dat_(dat), ahead_(dat), entry_(entryOffset) {}
 
   bool readHeader() {
     uint8_t sizeBytes[4];
@@ -258,6 +277,10 @@ class EntryReader {
     uint8_t bytes[kBlockHeaderSize];
     if (dat_.readAt(pos, bytes, kBlockHeaderSize) != kBlockHeaderSize) return false;
     h = parseBlockHeader(ByteView(bytes, kBlockHeaderSize));
+    return recordFits(h);
+  }
+
+  static bool recordFits(const BlockHeader& h) {
     return h.recordLength() <= kBlockBufferSize && h.uncompressedSize <= kBlockBufferSize &&
            h.headerSize >= kBlockHeaderSize && h.headerSize + static_cast<uint64_t>(h.payloadLength()) <= h.recordLength();
   }
@@ -273,17 +296,19 @@ class EntryReader {
 
   // Reads the record at pos, delivers its bytes to the window, moves pos on.
   bool readBlock(uint64_t& pos, Window* w) {
-    BlockHeader h;
-    if (!readBlockHeader(pos, h)) return false;
+    ByteView head = ahead_.bytesAt(pos, kBlockHeaderSize);
+    if (head.size() != kBlockHeaderSize) return false;
+    BlockHeader h = parseBlockHeader(head);
+    if (!recordFits(h)) return false;
     uint32_t length = static_cast<uint32_t>(h.recordLength());
     uint32_t n = h.uncompressedSize;
     if (n > 0) {
-      Scratch& s = scratch();
       // Only the header and payload are needed; the padding after them may be
       // missing at the very end of a dat file.
       uint32_t used = h.headerSize + h.payloadLength();
-      if (dat_.readAt(pos, s.record, used) != used) return false;
-      if (!deliverRecord(ByteView(s.record, used), n, *w)) return false;
+      ByteView record = ahead_.bytesAt(pos, used);
+      if (record.size() != used) return false;
+      if (!deliverRecord(record, n, *w)) return false;
     } else {
       w->skipBlock(0);
     }
@@ -303,6 +328,7 @@ class EntryReader {
   }
 
   RandomAccessFile& dat_;
+  ReadAhead ahead_;
   uint64_t entry_;
   uint64_t dataStart_ = 0;
   std::vector<uint8_t> header_;
@@ -315,23 +341,30 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>*
                    uint32_t& size) {
   uint32_t requested = size;
   size = 0;
-  if (owned) owned->clear();
+  // The owned vector keeps its length until the size is known, so reading a
+  // file into the vector that held one of the same size fills nothing twice.
+  auto none = [owned] {
+    if (owned) owned->clear();
+    return kEntryNone;
+  };
+  if (buffer && owned) owned->clear();
   uint32_t datNumber = 0;
   uint32_t entryOffset = findEntry(key.category, key.archiveId, key.folderHash, key.fileHash, key.fullHash, datNumber);
-  if (entryOffset == 0) return kEntryNone;
+  if (entryOffset == 0) return none();
+  ++gameArchive().entryReads;
   std::string name = datFileName(key.category, key.archiveId, datNumber);
-  if (name.empty()) return kEntryNone;
+  if (name.empty()) return none();
   auto dat = fileSystem().openRead(name);
-  if (!dat) return kEntryNone;
+  if (!dat) return none();
 
   EntryReader reader(*dat, entryOffset);
-  if (!reader.readHeader()) return kEntryNone;
+  if (!reader.readHeader()) return none();
 
   Window w;
   w.offset = offset;
   w.wanted = requested;
   if (!buffer) {
-    if (!owned) return kEntryNone;
+    if (!owned) return none();
     uint64_t rest = reader.rebuiltSize() > offset ? reader.rebuiltSize() - offset : 0;
     rest = std::min(rest, reader.producibleBytes());
     if (rest < w.wanted) w.wanted = rest;
@@ -356,10 +389,7 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>*
     default:
       break;  // empty entries and unknown types deliver nothing
   }
-  if (!ok) {
-    if (owned) owned->clear();
-    return kEntryNone;
-  }
+  if (!ok) return none();
   size = static_cast<uint32_t>(w.written);
   if (owned) owned->resize(w.written);
   return type;

@@ -73,6 +73,10 @@ struct GameArchive {
   // Changes at every reset: whoever keeps something derived from cached bytes
   // (keyed by their address) knows it is stale when this differs.
   uint64_t generation = 0;
+  // Entries read from the dat files since the last reset (a path the index
+  // does not hold reads no dat file and is not counted): what shows that
+  // something meant to be kept is being read again.
+  uint64_t entryReads = 0;
 };
 
 constexpr size_t kMaxIndexSlots = 64;

@@ -24,16 +24,19 @@ VariantFileCache& variantFileCache(VariantFamily family) { return caches()[stati
 
 ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path) {
   VariantFileCache& cache = variantFileCache(family);
-  if (!cache.hasKey || cache.key != key) {
-    cache.bytes.clear();
-    cache.bytes.shrink_to_fit();
-    cache.hasKey = true;
-    cache.key = key;
-    ++cache.reads;
-    cache.present = readFile(path, cache.bytes) != kEntryNone;
-    if (!cache.present) cache.bytes.clear();
+  const uint64_t generation = gameArchive().generation;
+  if (cache.archiveGeneration != generation) {
+    cache.files.clear();
+    cache.archiveGeneration = generation;
   }
-  return cache.present ? ByteView(cache.bytes.data(), cache.bytes.size()) : ByteView();
+  auto [found, added] = cache.files.try_emplace(key);
+  VariantFileCache::File& file = found->second;
+  if (added) {
+    ++cache.reads;
+    file.present = readFile(path, file.bytes) != kEntryNone;
+    if (!file.present) file.bytes.clear();
+  }
+  return file.present ? ByteView(file.bytes.data(), file.bytes.size()) : ByteView();
 }
 
 ImcEntry lookupImc(ByteView bytes, uint32_t variant, uint32_t part) {

@@ -1,10 +1,10 @@
 #pragma once
 // Variant files (".imc"): which material version, decal, attribute mask and
-// effect each variant of each part of a piece uses. Every family keeps the one
-// file it read last, so consecutive lookups of the same piece (every frame)
-// cost no read.
+// effect each variant of each part of a piece uses. Every family keeps each
+// file it has read, so the lookups of every frame cost no read.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chara/HumanParams.h"
@@ -14,19 +14,25 @@ namespace qorin {
 
 enum class VariantFamily : int { Equipment = 0, Accessory, Demihuman, Monster, Weapon, Count };
 
+// Every file of a family asked for since the archive was last reset, by key:
+// a human wears up to ten set ids a frame, so keeping only the last would
+// read most of them again every frame.
 struct VariantFileCache {
-  bool hasKey = false;  // a file was asked for (read or not)
-  uint32_t key = 0;     // set id, or (owner id << 16) | set id
-  bool present = false; // the file was read
-  std::vector<uint8_t> bytes;
-  uint32_t reads = 0;   // archive reads issued, for tests of the caching
+  struct File {
+    bool present = false;  // the file was read
+    std::vector<uint8_t> bytes;
+  };
+  std::unordered_map<uint32_t, File> files;  // by set id, or (owner id << 16) | set id
+  uint64_t archiveGeneration = 0;            // of the archive the files came from
+  uint32_t reads = 0;                        // archive reads issued, for tests of the caching
 };
 
 VariantFileCache& variantFileCache(VariantFamily family);
 
-// The family's file for key: the cached bytes when the key is the cached one,
-// otherwise the file at path is read (an empty view when it cannot be read;
-// the key is remembered either way so a missing file is not asked for again).
+// The family's file for key: the cached bytes when the key was asked for
+// before, otherwise the file at path is read (an empty view when it cannot be
+// read; the key is remembered either way so a missing file is not asked for
+// again until the archive is reset).
 ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path);
 
 // The entry of (variant, part) in the bytes of a variant file; the default

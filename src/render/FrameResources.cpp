@@ -14,11 +14,20 @@ using namespace gfx;
 
 void FrameTexture::load(const std::string& path, bool reuse) {
   loaded_ = true;
+  const uint64_t generation = gameArchive().generation;
   if (!reuse || !texture_) {
     texture_ = std::make_unique<CQorinTxture>();
     texture_->load(path);
+    archiveGeneration_ = generation;
     return;
   }
+  if (generation == archiveGeneration_ && texture_->hasData() && texture_->name() == path) {
+    // Nothing has reset the archive since these bytes were read, so they are
+    // still the file's: the trace says the file was loaded as a read would.
+    debugTrace("Load buffer: %hs\r\n", path.c_str());
+    return;
+  }
+  archiveGeneration_ = generation;
   std::vector<uint8_t> bytes;
   if (readFile(path, bytes) == kEntryNone) {
     debugTrace("Error! Load buffer: %hs\r\n", path.c_str());

@@ -1,10 +1,12 @@
 #pragma once
 // The objects every frame makes and drops: the two tile textures, the face
 // decal, and the 512 x 512 normal texture with its depth surface. With reuse
-// on (the default) a frame still reads the texture files, but keeps the
-// texture it made last frame when the bytes are the same, and keeps the
-// normal texture and depth surface (always the same size and format) instead
-// of making them again. With reuse off every frame makes them all afresh.
+// on (the default) a frame keeps the texture it made last frame while the path
+// and the archive stay the same, without reading the file again; after the
+// archive is reset it reads the file and keeps the texture when the bytes are
+// the same. It keeps the normal texture and depth surface (always the same
+// size and format) instead of making them again. With reuse off every frame
+// makes them all afresh.
 #include <memory>
 #include <string>
 
@@ -29,6 +31,7 @@ class FrameTexture {
 
  private:
   std::unique_ptr<CQorinTxture> texture_;
+  uint64_t archiveGeneration_ = 0;  // of the archive the texture's bytes came from
   bool loaded_ = false;
 };
 

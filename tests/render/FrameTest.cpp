@@ -244,6 +244,40 @@ TEST_F(FrameTest, SameTileBytesKeepTheirTextureAndChangedOnesAreMadeAgain) {
   EXPECT_FALSE(frame.resources().normalTexture);
 }
 
+// Once a character is up, a frame of it reads no file: the tiles and the
+// decal are kept while their paths and the archive stay the same, and the
+// trace still shows them loaded. A reset archive makes the tiles read again.
+TEST_F(FrameTest, FramesAfterTheFirstReadNoFile) {
+  QORIN_REQUIRE_FRAME_DEVICE();
+  tools::ArchiveWriter writer;
+  choice.human = addFrameHuman(writer, 1, 1, 0x85);
+  writer.addTexture("chara/common/texture/decal_face/_decal_5.tex",
+                    tools::writeTex(tools::solidTexture(tex::kFormatA8R8G8B8, 16, 16, 1, 2, 3, 4)));
+  useFolder(writer);
+  show(kKindHuman);
+  renderFrame();
+  ASSERT_NE(currentCharacter(), nullptr);
+  ASSERT_GT(gameArchive().entryReads, 0u);
+  for (int frameNumber = 2; frameNumber <= 3; ++frameNumber) {
+    SCOPED_TRACE(frameNumber);
+    const uint64_t readsBefore = gameArchive().entryReads;
+    TraceCapture capture;
+    renderFrame();
+    EXPECT_EQ(gameArchive().entryReads, readsBefore);
+    EXPECT_EQ(currentCharacter()->rebuildCount(), 1u);
+    for (const char* path : {"chara/common/texture/-tile_d.tex", "chara/common/texture/-tile_n.tex",
+                             "chara/common/texture/decal_face/_decal_5.tex"})
+      EXPECT_TRUE(capture.contains(std::string("Load buffer: ") + path + "\r\n")) << capture.all();
+    EXPECT_NE(storedTexture(kSamplerTileDiffuseId), nullptr);
+    EXPECT_NE(storedTexture(kSamplerDecalId), nullptr);
+  }
+
+  resetGameArchive();
+  setArchiveGameFolder(kGameFolder);
+  renderFrame();
+  EXPECT_GE(gameArchive().entryReads, 2u);
+}
+
 TEST_F(FrameTest, MissingTileTexturesLeaveTheirSamplersNull) {
   QORIN_REQUIRE_FRAME_DEVICE();
   tools::ArchiveWriter writer;
