@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Trace.h"
+#include "resource/FileProblems.h"
 #include "platform/gfx/DeviceCheck.h"
 #include "platform/math/D3DXMath.h"
 #include "resource/ResourceDevice.h"
@@ -43,7 +44,7 @@ void CQorinModel::release() {
 
 void CQorinModel::prepare() {
   if (!hasData() || prepared_) return;
-  mdl::parseLayout(bytes(), layout_);
+  if (!mdl::parseLayout(bytes(), layout_)) noteFileProblem(name(), FileProblem::Damaged);
   declarations_.clear();
   declarations_.resize(layout_.meshCount);
   if (layout_.lodCount > 0) {
