@@ -44,7 +44,8 @@ void CQorinModel::release() {
 
 void CQorinModel::prepare() {
   if (!hasData() || prepared_) return;
-  if (!mdl::parseLayout(bytes(), layout_)) noteFileProblem(name(), FileProblem::Damaged);
+  // A layout cut short is drawn as far as it goes, but the file is named.
+  if (!mdl::parseLayout(bytes(), layout_) || layout_.damaged) noteFileProblem(name(), FileProblem::Damaged);
   declarations_.clear();
   declarations_.resize(layout_.meshCount);
   if (layout_.lodCount > 0) {
