@@ -135,6 +135,21 @@ TEST_P(DamagedGameCommandTest, DescribeNamesTheFileAndStillDescribes) {
       << r.err;
 }
 
+// With the sheets missing, a dialog's choice names the sheet it could not read.
+TEST(DamagedGameSelection, UnreadableSheetIsNamed) {
+  TempDir game, out;
+  tools::ArchiveWriter writer;
+  addFrameMonster(writer);
+  ASSERT_TRUE(writer.write(game.folder()));
+  for (std::string command : {"describe", "render"}) {
+    const std::string extra = command == "render" ? " --out x.png" : "";
+    const CommandResult r = runCommand("cd '" + out.path().string() + "' && '" + qorinviewPath() + "' " + command +
+                                       " --game '" + game.path().string() + "' --enpc 1000169" + extra);
+    EXPECT_EQ(r.exitCode, 1) << command;
+    EXPECT_EQ(r.err, "qorinview " + command + ": cannot read sheet ENpcBase (header exd/ENpcBase.exh)\n");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedGameCommandTest, ::testing::ValuesIn(damageCases()),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
