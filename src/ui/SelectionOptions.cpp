@@ -24,10 +24,11 @@ std::string battleLabel(uint32_t row) {
 // sheet's header or page cannot be read, or the sheet has no such row.
 std::string rowProblem(const char* sheet, uint32_t row) {
   const SheetRowCheck check = checkSheetRow(sheet, row);
+  const std::string cannotRead = "cannot read sheet " + std::string(sheet);
   switch (check.status) {
     case SheetRowStatus::Found: return "";
-    case SheetRowStatus::HeaderUnreadable: return "cannot read sheet " + std::string(sheet) + " (header " + check.file + ")";
-    case SheetRowStatus::PageUnreadable: return "cannot read sheet " + std::string(sheet) + " (page " + check.file + ")";
+    case SheetRowStatus::HeaderUnreadable: return cannotRead + " (header " + check.file + ")";
+    case SheetRowStatus::PageUnreadable: return cannotRead + " (page " + check.file + ")";
     case SheetRowStatus::NoSuchRow: break;
   }
   return "no such row: " + std::string(sheet) + " has no row " + std::to_string(row);
@@ -104,7 +105,8 @@ bool applySelectionOptions(const SelectionOptions& o, SelectionOutcome& outcome,
     const bool battle = o.bnpcOption && o.bnpcOption->count();
     outcome.nothingBecause = rowProblem(sheet, row);
     if (outcome.nothingBecause.empty())
-      outcome.nothingBecause = battle ? unreadableSheet({"ModelChara", "BNpcCustomize"}) : unreadableSheet({"ModelChara"});
+      outcome.nothingBecause =
+          battle ? unreadableSheet({"ModelChara", "BNpcCustomize"}) : unreadableSheet({"ModelChara"});
   }
   return true;
 }

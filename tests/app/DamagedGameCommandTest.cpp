@@ -30,8 +30,8 @@ std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t length) {
   return bytes;
 }
 
-// The monster's folder with its model written by `model` (nothing when it
-// adds nothing) and, after the common files, whatever `extra` adds.
+// The monster's folder with its model written by `model` (none when it adds
+// nothing) and the common files.
 void writeMonster(tools::ArchiveWriter& writer, const std::function<void(tools::ArchiveWriter&)>& model) {
   model(writer);
   addFrameCommonFiles(writer, {kFrameMaterialName});
@@ -49,8 +49,9 @@ const tools::MdlDef kBody = frameBodyModel(-0.4f, 0.4f, 0.0f, 1.6f);
 
 std::vector<DamageCase> damageCases() {
   return {
-      {"Intact", [](tools::ArchiveWriter& w) { writeMonster(w, [](auto& m) { tools::addModel(m, kModelPath, kBody); }); },
-       0, "", false},
+      {"Intact",
+       [](tools::ArchiveWriter& w) { writeMonster(w, [](auto& m) { tools::addModel(m, kModelPath, kBody); }); }, 0, "",
+       false},
       {"ModelMissing", [](tools::ArchiveWriter& w) { writeMonster(w, [](auto&) {}); }, 3, kModelPath + ": missing",
        true},
       {"ModelCutShort",

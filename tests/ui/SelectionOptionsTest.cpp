@@ -87,7 +87,8 @@ TEST_F(SelectionOptionsTest, NothingChosenSaysWhy) {
   const Case cases[] = {
       {"row sheet header missing", {"--enpc", "7"}, Leave::ENpcBase,
        "cannot read sheet ENpcBase (header exd/ENpcBase.exh)"},
-      {"row sheet page missing", {"--enpc", "7"}, Leave::ENpcBasePages, "cannot read sheet ENpcBase (page exd/ENpcBase_0"},
+      {"row sheet page missing", {"--enpc", "7"}, Leave::ENpcBasePages,
+       "cannot read sheet ENpcBase (page exd/ENpcBase_0"},
       {"row no page holds", {"--enpc", "20"}, Leave::Nothing, "no such row: ENpcBase has no row 20"},
       {"sheet the row leads to missing", {"--enpc", "7"}, Leave::ModelChara,
        "cannot read sheet ModelChara (header exd/ModelChara.exh)"},
