@@ -22,6 +22,7 @@ class CQorinAnimation : public CQorinBuffer {
 
   void release() override;
   void parse() override;
+  bool parsedIntact() const override { return container != nullptr; }
 
   // Entry index's name (up to 32 bytes, cut at its zero byte) and its two
   // extra words; false when there is no such entry.

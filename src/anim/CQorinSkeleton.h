@@ -20,6 +20,7 @@ class CQorinSkeleton : public CQorinBuffer {
 
   void release() override;
   void parse() override;
+  bool parsedIntact() const override { return skeleton != nullptr; }
 
   // The transform that corrects an animation made for the skeleton with this
   // key, for one bone; null when no correction applies.

@@ -274,4 +274,9 @@ std::string weaponSkeletonPath(int w) {
   return formatGamePath("chara/weapon/w%04d/skeleton/base/b%04d/skl_w%04db%04d.sklb", w, 1, w, 1);
 }
 
+bool isUnsetEquipmentPath(std::string_view path) {
+  return path.starts_with("chara/equipment/e0000/") ||
+         (path.starts_with("chara/demihuman/") && path.find("/obj/equipment/e0000/") != std::string_view::npos);
+}
+
 }  // namespace qorin

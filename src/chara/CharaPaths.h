@@ -30,6 +30,10 @@ std::string defaultMaterialPath(std::string_view name);
 // The model of a slot; empty when the slot holds none (head set id 0,
 // accessory set id 0, tail id 0, slots 13 and 14).
 std::string humanModelPath(const HumanParams& block, int slot);
+// Whether a model path is one of equipment set 0 ("chara/equipment/e0000/..."
+// or a demihuman's ".../obj/equipment/e0000/..."): a slot with no piece in it
+// still builds that path and tries it, and the archive usually lacks the file.
+bool isUnsetEquipmentPath(std::string_view path);
 std::string equipmentImcPath(int setId);
 std::string accessoryImcPath(int setId);
 // The race whose body skin materials a race code uses.

@@ -229,4 +229,6 @@ std::string findAnimationPath(int tableKind, int ownerId, int setNumber, std::st
   return animationPath(prefix, setNumber, folder, name);
 }
 
+bool isAnimationPattern(std::string_view path) { return path.find('*') != std::string_view::npos; }
+
 }  // namespace qorin

@@ -25,6 +25,11 @@ std::vector<std::string> listAnimationPaths(int tableKind, int ownerId, int setN
 std::string findAnimationPath(int tableKind, int ownerId, int setNumber, std::string_view folder,
                               std::string_view name);
 
+// Whether a listed path still holds the table's "*": a record's name pattern
+// written into the path as it stands. Its load is tried and fails, as every
+// load of the list is, but it names no file the game lacks.
+bool isAnimationPattern(std::string_view path);
+
 // The table's bytes as the lookups read them (empty when it cannot be read).
 ByteView papLoadTable();
 

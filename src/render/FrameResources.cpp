@@ -7,6 +7,7 @@
 #include "platform/core/Trace.h"
 #include "platform/gfx/DeviceCheck.h"
 #include "render/RenderDevice.h"
+#include "resource/FileProblems.h"
 
 namespace qorin {
 
@@ -31,6 +32,7 @@ void FrameTexture::load(const std::string& path, bool reuse) {
   std::vector<uint8_t> bytes;
   if (readFile(path, bytes) == kEntryNone) {
     debugTrace("Error! Load buffer: %hs\r\n", path.c_str());
+    noteFileProblem(path, FileProblem::Missing);
     texture_->release();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "archive/GameArchive.h"
 #include "platform/core/Trace.h"
+#include "resource/FileProblems.h"
 
 namespace qorin {
 
@@ -31,11 +32,16 @@ void CQorinBuffer::load(const char* path) {
   std::vector<uint8_t> bytes;
   if (readFile(path, bytes) == kEntryNone) {
     debugTrace("Error! Load buffer: %hs\r\n", path);
+    noteFileProblem(path, FileProblem::Missing);
     return;
   }
-  if (bytes.size() <= 16) return;
+  if (bytes.size() <= 16) {
+    noteFileProblem(path, FileProblem::Damaged);
+    return;
+  }
   setData(std::move(bytes));
   debugTrace("Load buffer: %hs\r\n", path);
+  if (!parsedIntact()) noteFileProblem(path, FileProblem::Damaged);
   name_ = path;
   resolvePath(path, key_);
 }

@@ -24,10 +24,14 @@ class CQorinBuffer {
   virtual void release();
   // Reads the bytes just set; nothing in the base.
   virtual void parse();
+  // Whether parse() found the whole file it needs; a resource that read past
+  // a cut or found no object in its bytes says no, and load() notes the file
+  // as damaged.
+  virtual bool parsedIntact() const { return true; }
 
   // Reads the game file and takes its bytes. A file that can't be read is
   // traced and leaves the resource as it was; one of 16 bytes or less is
-  // ignored without a word.
+  // ignored without a trace. Either is noted as the run's file problem.
   void load(const char* path);
   void load(const std::string& path) { load(path.c_str()); }
   // Releases the old content, takes these bytes and parses them.

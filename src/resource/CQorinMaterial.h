@@ -30,6 +30,7 @@ class CQorinMaterial : public CQorinBuffer {
 
   void release() override;
   void parse() override;
+  bool parsedIntact() const override { return !layout_.damaged; }
 
   // Loads the textures on first use and binds them and the row table by
   // sampler id. The stain rewrites the row table when its texture is made

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Trace.h"
+#include "resource/FileProblems.h"
 #include "platform/gfx/DeviceCheck.h"
 #include "platform/math/D3DXMath.h"
 #include "resource/ResourceDevice.h"
@@ -43,7 +44,8 @@ void CQorinModel::release() {
 
 void CQorinModel::prepare() {
   if (!hasData() || prepared_) return;
-  mdl::parseLayout(bytes(), layout_);
+  // A layout cut short is drawn as far as it goes, but the file is named.
+  if (!mdl::parseLayout(bytes(), layout_) || layout_.damaged) noteFileProblem(name(), FileProblem::Damaged);
   declarations_.clear();
   declarations_.resize(layout_.meshCount);
   if (layout_.lodCount > 0) {

@@ -71,6 +71,7 @@ class CQorinShaderPack : public CQorinBuffer {
   int32_t currentVertexShader() const { return currentVertexShader_; }
   int32_t currentPixelShader() const { return currentPixelShader_; }
   bool damaged() const { return layout_.damaged; }
+  bool parsedIntact() const override { return !layout_.damaged; }
 
   // Entry i (vertex entries 0..V-1, pixel entries V..V+P-1): its constant
   // and sampler records; zero counts for an index out of range.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/Trace.h"
+#include "resource/FileProblems.h"
 #include "platform/gfx/DeviceCheck.h"
 #include "resource/ResourceDevice.h"
 #include "resource/TexFormat.h"
@@ -37,11 +38,13 @@ void CQorinTxture::createTexture() {
   const tex::FormatInfo* format = tex::findFormat(code);
   if (!format) {
     debugTrace("FAILD Texture RawFormat:%08X(Unknown) Size:%dx%d MipMap:%d\r\n", code, width, height, mips);
+    noteFileProblem(name(), FileProblem::Unsupported);
     return;
   }
   debugTrace("Texture Format:%d Size:%dx%d MipMap:%d\r\n", format->d3dFormat, width, height, mips);
   if (type != tex::kType2D && type != tex::kTypeVolume) {
     debugTrace("FAILED texture fotmat1 unmatch: %08X\r\n", type);
+    noteFileProblem(name(), FileProblem::Unsupported);
     return;
   }
   const bool volume = type == tex::kTypeVolume;
@@ -54,6 +57,7 @@ void CQorinTxture::createTexture() {
   if (!file.has(surfaceOffset, surfaceBytes)) {
     debugTrace("FAILED texture surface out of range: offset:%08X size:%d file:%d\r\n", surfaceOffset,
                static_cast<int>(surfaceBytes), static_cast<int>(size()));
+    noteFileProblem(name(), FileProblem::Damaged);
     return;
   }
   // The top level, row by row (every slice of a volume in turn).

@@ -61,6 +61,33 @@ bool findSheetRow(const char* sheet, uint32_t rowId, SheetRow& row) {
   return findCachedRowOffset(row.page, rowId, row.offset);
 }
 
+SheetRowCheck checkSheetRow(const char* sheet, uint32_t rowId) {
+  SheetRowCheck check;
+  char path[kSheetPathCapacity];
+  SheetHeader header;
+  if (!readSheetHeader(sheet, header)) {
+    check.status = SheetRowStatus::HeaderUnreadable;
+    if (formatSheetHeaderPath(sheet, path)) check.file = path;
+    return check;
+  }
+  bool listed = false;
+  for (uint32_t i = 0; i < header.availablePages(); ++i) listed = listed || header.page(i).holds(rowId);
+  if (!listed) {
+    check.status = SheetRowStatus::NoSuchRow;
+    return check;
+  }
+  ByteView page;
+  const uint32_t firstRow = pageFirstRowFor(header, rowId);
+  if (!readPage(sheet, header, firstRow, page)) {
+    check.status = SheetRowStatus::PageUnreadable;
+    if (formatSheetPagePath(sheet, header, firstRow, path)) check.file = path;
+    return check;
+  }
+  uint32_t offset = 0;
+  if (!findCachedRowOffset(page, rowId, offset)) check.status = SheetRowStatus::NoSuchRow;
+  return check;
+}
+
 bool getSheetRowRange(const char* sheet, uint32_t& firstRow, uint32_t& endRow) {
   SheetHeader header;
   if (!readSheetHeader(sheet, header)) return false;

@@ -36,6 +36,16 @@ struct SheetRow {
 // be read, or the page's row index does not list the row (or lists it at 0).
 bool findSheetRow(const char* sheet, uint32_t rowId, SheetRow& row);
 
+// Why a row can or cannot be found, for messages that tell a damaged sheet
+// from a row the sheet does not have: the file that could not be read (the
+// header, or the page that would hold the row) is named.
+enum class SheetRowStatus { Found, HeaderUnreadable, PageUnreadable, NoSuchRow };
+struct SheetRowCheck {
+  SheetRowStatus status = SheetRowStatus::Found;
+  std::string file;  // the header or page path (empty when the name does not fit one)
+};
+SheetRowCheck checkSheetRow(const char* sheet, uint32_t rowId);
+
 // The first row id of the first page and the end (first row id + row count)
 // of the last page. False when the header cannot be read or lists no page.
 bool getSheetRowRange(const char* sheet, uint32_t& firstRow, uint32_t& endRow);

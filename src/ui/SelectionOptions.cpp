@@ -1,5 +1,7 @@
 #include "ui/SelectionOptions.h"
 
+#include <initializer_list>
+
 #include "sheets/DataSheet.h"
 #include "ui/BattleNpcNames.h"
 #include "ui/CharacterChoice.h"
@@ -16,6 +18,34 @@ std::string battleLabel(uint32_t row) {
   std::string name;
   if (nameRow == 0 || !getSheetText("BNpcName", nameRow, 0, name)) name = "(no name)";
   return "#" + std::to_string(row) + " #" + std::to_string(nameRow) + " " + name;
+}
+
+// Empty when the row can be read; otherwise what stands in the way: the
+// sheet's header or page cannot be read, or the sheet has no such row.
+std::string rowProblem(const char* sheet, uint32_t row) {
+  const SheetRowCheck check = checkSheetRow(sheet, row);
+  const std::string cannotRead = "cannot read sheet " + std::string(sheet);
+  switch (check.status) {
+    case SheetRowStatus::Found: return "";
+    case SheetRowStatus::HeaderUnreadable: return cannotRead + " (header " + check.file + ")";
+    case SheetRowStatus::PageUnreadable: return cannotRead + " (page " + check.file + ")";
+    case SheetRowStatus::NoSuchRow: break;
+  }
+  return "no such row: " + std::string(sheet) + " has no row " + std::to_string(row);
+}
+
+// The first of the sheets a choice follows from its row whose header cannot
+// be read, as a message; empty when all can be read. A choice that comes out
+// as no character is put down to such a sheet before the row itself.
+std::string unreadableSheet(std::initializer_list<const char*> sheets) {
+  SheetHeader header;
+  for (const char* sheet : sheets) {
+    if (readSheetHeader(sheet, header)) continue;
+    char path[kSheetPathCapacity] = "";
+    formatSheetHeaderPath(sheet, path);
+    return "cannot read sheet " + std::string(sheet) + " (header " + path + ")";
+  }
+  return "";
 }
 
 std::string nameOf(const char* sheet, uint32_t row) {
@@ -46,6 +76,14 @@ bool applySelectionOptions(const SelectionOptions& o, SelectionOutcome& outcome,
     return false;
   }
   outcome = {};
+  const char* sheet = o.enpcOption && o.enpcOption->count()   ? "ENpcBase"
+                      : o.bnpcOption && o.bnpcOption->count() ? "BNpcBase"
+                      : o.mountOption && o.mountOption->count() ? "Mount"
+                                                                : "Companion";
+  const uint32_t row = o.enpcOption && o.enpcOption->count()   ? o.enpc
+                       : o.bnpcOption && o.bnpcOption->count() ? o.bnpc
+                       : o.mountOption && o.mountOption->count() ? o.mount
+                                                                 : o.minion;
   if (o.enpcOption && o.enpcOption->count()) {
     outcome.kind = applyENpcBase(o.enpc);
     std::string name;
@@ -61,6 +99,15 @@ bool applySelectionOptions(const SelectionOptions& o, SelectionOutcome& outcome,
     outcome.label = nameOf("Companion", o.minion);
   }
   characterKind() = outcome.kind;
+  if (outcome.kind == 0) {
+    // Why nothing came of it: the row itself first (a sheet that cannot be
+    // read, or a row it lacks), then the sheets the row leads to.
+    const bool battle = o.bnpcOption && o.bnpcOption->count();
+    outcome.nothingBecause = rowProblem(sheet, row);
+    if (outcome.nothingBecause.empty())
+      outcome.nothingBecause =
+          battle ? unreadableSheet({"ModelChara", "BNpcCustomize"}) : unreadableSheet({"ModelChara"});
+  }
   return true;
 }
 

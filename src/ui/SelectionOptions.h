@@ -26,10 +26,15 @@ void addSelectionOptions(CLI::App& cli, SelectionOptions& options);
 struct SelectionOutcome {
   int kind = 0;       // what the apply function returned; also the character kind now
   std::string label;  // the row as the dialog lists it ("" when it would not list it)
+  // With kind 0: "cannot read sheet NAME (header FILE)" or "(page FILE)" for
+  // the row's sheet or a sheet it leads to, or "no such row: NAME has no row
+  // N"; empty when the row was read and chooses no character.
+  std::string nothingBecause;
 };
 
 // Applies the one option given. False, with a message, when none or more than
-// one was given. A row that chooses nothing is no error: the kind is then 0.
+// one was given. A row that chooses nothing is no error: the kind is then 0,
+// and nothingBecause says why when the reason is no choice of the row.
 // The battle character's label uses "BattleNpcName.txt" of the current
 // directory.
 bool applySelectionOptions(const SelectionOptions& options, SelectionOutcome& outcome, std::string& error);

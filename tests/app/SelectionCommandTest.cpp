@@ -54,14 +54,28 @@ TEST_F(SelectionCommand, ChoicesThatNameNoCharacterOrClashFail) {
   } cases[] = {
       {"describe", "--enpc 1000168 --monster 1:1:1", "exactly one of"},
       {"describe", "--enpc 1000168 --mount 1", "exactly one of"},
-      {"describe", "--enpc 4000000", "no character"},
-      {"render", "--mount 999 --out x.png", "no character"},
+      // Rows the sheets lack are told from rows that choose nothing.
+      {"describe", "--enpc 4000000", "qorinview describe: no such row: ENpcBase has no row 4000000\n"},
+      {"render", "--mount 999 --out x.png", "qorinview render: no such row: Mount has no row 999\n"},
   };
   for (const Case& c : cases) {
     auto r = run(c.command, c.args);
     EXPECT_EQ(r.exitCode, 1) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
   }
+}
+
+// The load table's "dance*" path is tried and fails on the intact game: it is
+// marked as a pattern in the JSON and named as no missing file on stderr.
+TEST_F(SelectionCommand, AnimationPatternIsNoMissingFile) {
+  auto r = run("describe", "--enpc 1000168");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("/emote/dance*.pap\", \"loaded\": false, \"pattern\": true}"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("_loop.pap\", \"loaded\": true, \"pattern\""), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  r = run("render", "--enpc 1000168 --size 32x32 --out human.png");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(SelectionCommand, RenderDrawsTheChosenCharacter) {

@@ -74,5 +74,55 @@ TEST_F(SelectionOptionsTest, NoneOrSeveralAreRefused) {
   EXPECT_THROW(run({"--mount", "x"}, out, error), CLI::ParseError);
 }
 
+// A choice that comes out as no character says why: a sheet that cannot be
+// read (naming the file), a row the sheet lacks, or a row that chooses nothing.
+TEST_F(SelectionOptionsTest, NothingChosenSaysWhy) {
+  enum class Leave { Nothing, ENpcBase, ENpcBasePages, ModelChara };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Leave leftOut;
+    std::string because;  // the start of the message ("" for a row that chooses nothing)
+  };
+  const Case cases[] = {
+      {"row sheet header missing", {"--enpc", "7"}, Leave::ENpcBase,
+       "cannot read sheet ENpcBase (header exd/ENpcBase.exh)"},
+      {"row sheet page missing", {"--enpc", "7"}, Leave::ENpcBasePages,
+       "cannot read sheet ENpcBase (page exd/ENpcBase_0"},
+      {"row no page holds", {"--enpc", "20"}, Leave::Nothing, "no such row: ENpcBase has no row 20"},
+      {"sheet the row leads to missing", {"--enpc", "7"}, Leave::ModelChara,
+       "cannot read sheet ModelChara (header exd/ModelChara.exh)"},
+      {"row that chooses nothing", {"--enpc", "8"}, Leave::Nothing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.startAfresh();
+    SelectionSheets sheets;
+    sheets.modelRow(2, 3, 8001, 42, 5, 0, 7);
+    sheets.eNpcBase.setNumber(7, 35, 2);
+    sheets.eNpcBase.setNumber(8, 35, 0);
+    const tools::SheetWriter* skipped = c.leftOut == Leave::ModelChara ? &sheets.modelChara
+                                        : c.leftOut == Leave::Nothing  ? nullptr
+                                                                       : &sheets.eNpcBase;
+    tools::ArchiveWriter writer;
+    for (const tools::SheetWriter* w : sheets.all())
+      if (w != skipped) w->addTo(writer);
+    if (c.leftOut == Leave::ENpcBasePages)
+      writer.addStandard(sheets.eNpcBase.headerPath(), sheets.eNpcBase.headerBytes());
+    TempDir folder;
+    ASSERT_TRUE(writer.write(folder.folder()));
+    setArchiveGameFolder(folder.folder());
+
+    ui::SelectionOutcome out;
+    std::string error;
+    ASSERT_TRUE(run(c.args, out, error)) << error;
+    EXPECT_EQ(out.kind, 0);
+    if (c.because.empty())
+      EXPECT_EQ(out.nothingBecause, "");
+    else
+      EXPECT_EQ(out.nothingBecause.rfind(c.because, 0), 0u) << out.nothingBecause;
+  }
+}
+
 }  // namespace
 }  // namespace qorin::test

@@ -149,7 +149,7 @@ bool applyCharacterSelection(const CharacterOptions& options, CharacterArguments
     case kKindMonster: out.body = ui::monsterBlock(); break;
     case kKindWeapon: out.body = ui::weaponBlock(); break;
     default:
-      error = "that row chooses no character";
+      error = outcome.nothingBecause.empty() ? "that row chooses no character" : outcome.nothingBecause;
       return false;
   }
   return true;

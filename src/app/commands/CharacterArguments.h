@@ -39,7 +39,8 @@ void addCharacterOptions(CLI::App& cli, CharacterOptions& options);
 bool readCharacterOptions(const CharacterOptions& options, CharacterArguments& out, std::string& error);
 // With the game folder set: applies a dialog's choice as the dialog does and
 // takes the kind and block it chose. False with a message when the row chooses
-// no character. Nothing to do for the other options.
+// no character, telling a sheet that cannot be read and a row that does not
+// exist from a row that chooses nothing. Nothing to do for the other options.
 bool applyCharacterSelection(const CharacterOptions& options, CharacterArguments& out, std::string& error);
 
 }  // namespace qorin::app

@@ -10,11 +10,13 @@
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
+#include "app/commands/FileWarnings.h"
 #include "chara/CQorinCharactorDemihuman.h"
 #include "chara/CQorinCharactorHuman.h"
 #include "chara/CQorinCharactorMonster.h"
 #include "chara/CQorinCharactorWeapon.h"
 #include "chara/HumanIds.h"
+#include "chara/PapLoadTable.h"
 #include "chara/RaceTables.h"
 #include "chara/VariantFiles.h"
 
@@ -95,7 +97,10 @@ std::string describeCharacter(CQorinCharactor& c) {
   });
 
   const std::string animationList = list(c.animationAttempts(), [](const std::pair<std::string, bool>& a) {
-    return "{\"path\": " + jsonString(a.first) + ", \"loaded\": " + boolean(a.second) + "}";
+    // A path that is still the table's name pattern is marked as one: it names
+    // no file the game lacks.
+    const std::string pattern = isAnimationPattern(a.first) ? ", \"pattern\": true" : "";
+    return "{\"path\": " + jsonString(a.first) + ", \"loaded\": " + boolean(a.second) + pattern + "}";
   });
   return "\"slots\": " + slotList + ", \"skeletons\": " + skeletonList + ", \"animations\": " + animationList;
 }
@@ -187,6 +192,7 @@ int runDescribe(const std::vector<std::string>& args) {
       json = describeBody<CQorinCharactorWeapon>(character.body, lookupWeaponVariant);
       break;
   }
+  printFileWarnings("describe");
   std::printf("%s\n", json.c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
+#include "app/commands/FileWarnings.h"
 #include "app/shell/GameFolder.h"
 #include "app/shell/OrbitCamera.h"
 #include "render/RenderDevice.h"
@@ -96,10 +97,14 @@ bool presentedPicture(const PictureSize& size, std::vector<uint8_t>& rgb, std::s
   return true;
 }
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int code = 1) {
   std::fprintf(stderr, "qorinview render: %s\n", message.c_str());
-  return 1;
+  return code;
 }
+
+// Exit code of a frame in which nothing of the character was drawn: the
+// picture would be the background alone, so none is written.
+constexpr int kNothingDrawn = 3;
 
 int runRender(const std::vector<std::string>& args) {
   CLI::App cli{"Draw one frame of a character headless and write the picture as a PNG", "qorinview render"};
@@ -144,12 +149,16 @@ int runRender(const std::vector<std::string>& args) {
   inputs.viewWidth = size->width;
   inputs.viewHeight = size->height;
   FrameContext frame;
+  const uint64_t drawsBefore = renderDevice()->counters().draws;
   renderFrame(frame, inputs);
+  const bool drewSomething = renderDevice()->counters().draws > drawsBefore;
 
   std::vector<uint8_t> rgb;
-  const bool read = presentedPicture(*size, rgb, error);
+  const bool read = drewSomething && presentedPicture(*size, rgb, error);
   frame.release();
   releaseDevice();
+  printFileWarnings("render");
+  if (!drewSomething) return fail("nothing of the character could be drawn; no picture written", kNothingDrawn);
   if (!read) return fail(error);
   if (!stbi_write_png(out.c_str(), size->width, size->height, 3, rgb.data(), size->width * 3))
     return fail("cannot write " + out);

@@ -1,0 +1,23 @@
+#include "app/commands/FileWarnings.h"
+
+#include <cstdio>
+
+#include "chara/CharaPaths.h"
+#include "chara/PapLoadTable.h"
+#include "resource/FileProblems.h"
+
+namespace qorin::app {
+
+size_t printFileWarnings(const char* command) {
+  size_t printed = 0;
+  for (const FileProblemRecord& record : fileProblems()) {
+    if (isAnimationPattern(record.path)) continue;
+    if (record.problem == FileProblem::Missing && isUnsetEquipmentPath(record.path)) continue;
+    std::fprintf(stderr, "qorinview %s: warning: %s: %s\n", command, record.path.c_str(),
+                 fileProblemName(record.problem));
+    ++printed;
+  }
+  return printed;
+}
+
+}  // namespace qorin::app
