@@ -62,6 +62,7 @@ SkeletonNodes addSkeletonNodes(CQorinCharactor& character, gltf::Document& docum
       const BoneTransform& t = bones.referencePose[b];
       Json node;
       node["name"] = b < bones.bones.size() ? bones.bones[b].name : "bone" + std::to_string(b);
+      node["extras"] = {{"skeleton", character.skeletonPath(role)}, {"role", skeletonRoleName(role)}, {"bone", b}};
       int parent = kRootNode;
       if (int32_t(b) == head) {
         parent = nodes.bone[kRoleBase][baseHead];
@@ -315,7 +316,8 @@ bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, gltf::Doc
     const std::string& path = character.modelPath(slot);
     const int mesh = document.push("meshes", {{"name", path}, {"primitives", primitives}, {"extras", {{"model", path}}}});
     const int skinIndex = skin.finish(document, path);
-    meshNodes.push_back(document.push("nodes", {{"name", path}, {"mesh", mesh}, {"skin", skinIndex}}));
+    meshNodes.push_back(document.push(
+        "nodes", {{"name", path}, {"mesh", mesh}, {"skin", skinIndex}, {"extras", {{"model", path}, {"slot", slot}}}}));
   }
   return !meshNodes.empty();
 }
