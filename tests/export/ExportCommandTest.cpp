@@ -1,0 +1,134 @@
+// qorinview export on a demo game folder: the .gltf and .glb of a character
+// hold the same data, and every failure is one line on stderr, exit 1 and no
+// file left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "TestSupport.h"
+#include "tests/export/GltfReader.h"
+#include "tools/demo/DemoArchive.h"
+#include "tools/demo/DemoContent.h"
+
+namespace qorin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMonster = "--monster 1:1:1";
+constexpr const char* kMonsterModel = "chara/monster/m0001/obj/body/b0001/model/m0001b0001.mdl";
+
+std::vector<uint8_t> readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ExportCommandTest : public ::testing::Test {
+ protected:
+  void writeGame(const std::function<void(demo::DemoArchive&)>& change = nullptr) {
+    demo::DemoArchive archive;
+    demo::buildDemoGame(archive);
+    if (change) change(archive);
+    ASSERT_TRUE(archive.writer.write(game.folder()));
+  }
+  CommandResult exportCharacter(const std::string& options) {
+    return runCommand("cd '" + out.path().string() + "' && '" + qorinviewPath() + "' export --game '" +
+                      game.path().string() + "' " + options);
+  }
+  static bool noDevice(const CommandResult& r) { return r.exitCode == 1 && r.err.find("no device") != std::string::npos; }
+  TempDir game, out;
+};
+
+TEST_F(ExportCommandTest, GltfAndGlbHoldTheSameData) {
+  writeGame();
+  const fs::path glb = out.path() / "blob.glb", gltf = out.path() / "blob.gltf";
+  CommandResult r = exportCharacter(std::string(kMonster) + " --all-anims --out '" + glb.string() + "'");
+  if (noDevice(r)) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, glb.string() + "\n");
+  r = exportCharacter(std::string(kMonster) + " --all-anims --out '" + gltf.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  const GltfFile fromGlb = GltfFile::fromGlb(readAll(glb));
+  nlohmann::json json = nlohmann::json::parse(readAll(gltf));
+  ASSERT_EQ(json["buffers"].size(), 1u);
+  EXPECT_EQ(json["buffers"][0]["uri"], "blob.bin");
+  EXPECT_EQ(readAll(out.path() / "blob.bin"), fromGlb.bin);
+  json["buffers"][0].erase("uri");
+  EXPECT_EQ(json, fromGlb.json);
+  EXPECT_FALSE(fromGlb.json["animations"].empty());
+  EXPECT_EQ(filesIn(out.path()), (std::vector<std::string>{"blob.bin", "blob.glb", "blob.gltf", "qorintool.ini"}));
+}
+
+TEST_F(ExportCommandTest, ChosenAnimationsOnlyAndTheBindPoseWithoutAny) {
+  writeGame();
+  const fs::path one = out.path() / "one.glb", none = out.path() / "none.glb";
+  CommandResult r = exportCharacter(std::string(kMonster) + " --anim cbbm_atk1 --out '" + one.string() + "'");
+  if (noDevice(r)) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const GltfFile file = GltfFile::fromGlb(readAll(one));
+  ASSERT_EQ(file.json["animations"].size(), 1u);
+  EXPECT_EQ(file.json["animations"][0]["name"], "cbbm_atk1");
+  r = exportCharacter(std::string(kMonster) + " --out '" + none.string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(GltfFile::fromGlb(readAll(none)).json.contains("animations"));
+}
+
+struct FailureCase {
+  const char* name;
+  std::string options;  // {out} stands for the output folder
+  const char* message;
+};
+
+class ExportFailureTest : public ExportCommandTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ExportFailureTest, OneLineExitOneNothingWritten) {
+  writeGame();
+  std::string options = GetParam().options;
+  if (const size_t at = options.find("{out}"); at != std::string::npos) options.replace(at, 5, out.path().string());
+  CommandResult r = exportCharacter(options);
+  if (noDevice(r)) GTEST_SKIP() << r.err;
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  for (const std::string& name : filesIn(out.path())) EXPECT_EQ(name, "qorintool.ini");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFailureTest,
+    ::testing::Values(
+        FailureCase{"UnknownAnimation", std::string(kMonster) + " --anim no_such --out '{out}/x.glb'",
+                    "no animation named no_such"},
+        FailureCase{"UnwritablePath", std::string(kMonster) + " --out '{out}/missing/folder/x.glb'", "cannot write"},
+        FailureCase{"NeitherGlbNorGltf", std::string(kMonster) + " --out '{out}/x.obj'", "must end with .glb or .gltf"},
+        FailureCase{"NoSuchCharacter", "--monster 77:1:1 --out '{out}/x.glb'", "the character has no skeleton"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportCommandTest, DamagedModelFailsCleanly) {
+  // The monster's model cut short: its tables point past the bytes.
+  writeGame([](demo::DemoArchive& archive) {
+    std::vector<uint8_t> cut(200, 0xFF);
+    for (int i = 0; i < 68; ++i) cut[i] = uint8_t(i < 4 ? 0 : 0x10);
+    archive.writer.addModelFile(kMonsterModel, cut);
+  });
+  const fs::path glb = out.path() / "damaged.glb";
+  CommandResult r = exportCharacter(std::string(kMonster) + " --all-anims --out '" + glb.string() + "'");
+  if (noDevice(r)) GTEST_SKIP() << r.err;
+  // Its only model draws nothing: a clean failure, no file.
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("draws no model"), std::string::npos) << r.err;
+  for (const std::string& name : filesIn(out.path())) EXPECT_EQ(name, "qorintool.ini");
+}
+
+}  // namespace
+}  // namespace qorin::test
