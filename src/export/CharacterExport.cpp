@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
 #include "anim/AnimationPose.h"
 #include "export/MeshVertices.h"
+#include "export/TangentSpace.h"
+#include "export/TextureImage.h"
+#include "resource/HalfFloat.h"
 #include "platform/math/D3DXMath.h"
 
 namespace qorin::exporter {
@@ -18,6 +23,9 @@ using gltf::Json;
 constexpr int kRootNode = 0;
 constexpr int kLastDrawnSlot = 12;  // slots 13 and 14 are never drawn
 constexpr const char* kFaceAttachBone = "j_kao";
+// The sampler a material's colour map feeds (its normal map's is the
+// material's own kSamplerNormalId).
+constexpr uint32_t kSamplerDiffuseId = 0x115306BE;
 
 Json quaternion(const Vector4& q) {
   const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -91,7 +99,57 @@ std::string texturePath(const CQorinMaterial& material, uint32_t index) {
   return std::string(layout.string(file, offset));
 }
 
-int addMaterial(const CQorinModel& model, const std::string& modelPath, uint32_t index, gltf::Document& document) {
+// Textures by game path, each decoded and written once.
+class TextureTable {
+ public:
+  explicit TextureTable(gltf::Document& document) : document_(document) {}
+
+  // The glTF texture of a loaded texture; -1 when it cannot be decoded.
+  int texture(const CQorinTxture& source) {
+    auto [it, added] = textures_.try_emplace(source.name(), -1);
+    if (!added) return it->second;
+    RgbaImage image;
+    if (!decodeTexture(source.bytes(), image)) return -1;
+    std::vector<uint8_t> png = encodePng(image);
+    if (png.empty()) return -1;
+    const int imageIndex = document_.addImage(pngName(source.name()), std::move(png));
+    if (!document_.json().contains("samplers")) document_.push("samplers", {{"wrapS", 10497}, {"wrapT", 10497}});
+    return it->second = document_.push("textures", {{"sampler", 0}, {"source", imageIndex}, {"name", source.name()}});
+  }
+
+  // The material's dyed row table as a 4 x 16 picture (values cut to 0..1).
+  int colourTable(const std::string& materialPath, const uint16_t rows[16][16]) {
+    RgbaImage image;
+    image.width = 4;
+    image.height = 16;
+    image.rgba.resize(4 * 16 * 4);
+    for (int r = 0; r < 16; ++r)
+      for (int h = 0; h < 16; ++h)
+        image.rgba[size_t(r) * 16 + h] = uint8_t(std::clamp(halfToFloat(rows[r][h]), 0.0f, 1.0f) * 255.0f + 0.5f);
+    return document_.addImage(pngName(materialPath, "_table"), encodePng(image));
+  }
+
+ private:
+  // A file name from a game path's last part, unique within the document.
+  std::string pngName(const std::string& path, const char* suffix = "") {
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    if (const size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
+    for (char& c : base)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    std::string name = base + suffix + ".png";
+    for (int n = 2; !names_.insert(name).second; ++n) name = base + suffix + "_" + std::to_string(n) + ".png";
+    return name;
+  }
+
+  gltf::Document& document_;
+  std::map<std::string, int> textures_;
+  std::set<std::string> names_;
+};
+
+int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTable& textures,
+                gltf::Document& document) {
+  const CQorinModel& model = character.model(slot);
+  const std::string& modelPath = character.modelPath(slot);
   const mdl::Layout& layout = model.layout();
   Json material;
   Json extras;
@@ -102,12 +160,36 @@ int addMaterial(const CQorinModel& model, const std::string& modelPath, uint32_t
     material["name"] = m->name();
     extras["material"] = m->name();
     extras["shaderPackage"] = std::string(m->layout().string(m->bytes(), m->layout().shaderPackNameOffset));
-    Json textures = Json::array();
-    for (uint32_t t = 0; t < m->layout().textureOffsetsPresent; ++t) textures.push_back(texturePath(*m, t));
-    extras["textures"] = textures;
+    Json paths = Json::array();
+    for (uint32_t t = 0; t < m->layout().textureOffsetsPresent; ++t) paths.push_back(texturePath(*m, t));
+    extras["textures"] = paths;
+    const ByteView file = m->bytes();
+    Json samplers = Json::array();
+    for (uint32_t i = 0; i < m->layout().samplerCount && i < mtrl::kTextureSlots; ++i) {
+      const uint32_t id = file.u32(m->layout().samplersAt + size_t(i) * mtrl::kSamplerSize);
+      const CQorinTxture* source = m->texture(i);
+      if (!source || !source->hasData()) continue;
+      const int texture = textures.texture(*source);
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08X", id);
+      samplers.push_back({{"id", hex}, {"texture", source->name()}, {"gltfTexture", texture}});
+      if (texture < 0) continue;
+      if (id == kSamplerDiffuseId) material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", texture}};
+      if (id == kSamplerNormalId) material["normalTexture"] = {{"index", texture}};
+    }
+    extras["samplers"] = samplers;
+    uint16_t rows[16][16];
+    if (m->layout().hasRowTable && m->stainedRows(int(character.getStainId(uint32_t(slot))), rows)) {
+      extras["colourTable"] = textures.colourTable(m->name(), rows);
+      Json values = Json::array();
+      for (const auto& row : rows)
+        for (uint16_t h : row) values.push_back(halfToFloat(h));
+      extras["colourTableValues"] = values;
+    }
   }
   material["extras"] = extras;
-  material["pbrMetallicRoughness"] = {{"metallicFactor", 0.0f}, {"roughnessFactor", 1.0f}};
+  material["pbrMetallicRoughness"]["metallicFactor"] = 0.0f;
+  material["pbrMetallicRoughness"]["roughnessFactor"] = 1.0f;
   return document.push("materials", std::move(material));
 }
 
@@ -223,6 +305,13 @@ Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint
     }
     attributes["NORMAL"] = document.addFloats(flatten(vertices.normal, 3), "VEC3", 3, gltf::kArrayBuffer, false);
   }
+  // Normal maps need a tangent space: one is made from the texture
+  // coordinates, so every reader bends the normals alike.
+  const bool normalMapped = material >= 0 && document.json()["materials"][material].contains("normalTexture");
+  if (normalMapped && !vertices.normal.empty() && !vertices.texcoord.empty())
+    attributes["TANGENT"] = document.addFloats(
+        flatten(computeTangents(vertices.position, vertices.normal, vertices.texcoord, indices), 4), "VEC4", 4,
+        gltf::kArrayBuffer, false);
   if (!vertices.texcoord.empty())
     attributes["TEXCOORD_0"] = document.addFloats(flatten(vertices.texcoord, 2), "VEC2", 2, gltf::kArrayBuffer, false);
   if (!vertices.color.empty()) {
@@ -288,6 +377,7 @@ int roleOfSkeleton(CQorinCharactor& character, int slot) {
 
 bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, gltf::Document& document,
                std::vector<int>& meshNodes) {
+  TextureTable textures(document);
   for (int slot = 0; slot <= kLastDrawnSlot; ++slot) {
     CQorinModel& model = character.model(slot);
     if (!model.hasData() || !model.visible) continue;
@@ -305,7 +395,7 @@ bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, gltf::Doc
       int material = -1;
       if (materialIndex < layout.materialCount && materialIndex < mdl::kMaterialSlots) {
         auto [it, added] = materials.try_emplace(materialIndex, -1);
-        if (added) it->second = addMaterial(model, character.modelPath(slot), materialIndex, document);
+        if (added) it->second = addMaterial(character, slot, materialIndex, textures, document);
         material = it->second;
       }
       Json primitive = meshPrimitive(layout, m, indexBuffer, model.attributeMask, skin, *character.skeleton(role),

@@ -18,27 +18,41 @@ void appendU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-// Writes bytes to a temporary file beside path and renames it over path.
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
+struct OutputFile {
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
+// Writes every file under a temporary name beside it, then renames them all
+// into place; on any failure the temporary files are removed and nothing is
+// left.
+bool writeAll(const std::vector<OutputFile>& files, std::string& error) {
   std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, ec);
-    error = "cannot write " + path;
-    return false;
+  auto removeTemporaries = [&](size_t count) {
+    for (size_t i = 0; i < count; ++i) std::filesystem::remove(files[i].path + ".part", ec);
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string temporary = files[i].path + ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool written = file != nullptr;
+    if (file) {
+      written = std::fwrite(files[i].bytes.data(), 1, files[i].bytes.size(), file) == files[i].bytes.size();
+      written = std::fclose(file) == 0 && written;
+    }
+    if (!written) {
+      removeTemporaries(i + 1);
+      error = "cannot write " + files[i].path;
+      return false;
+    }
   }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    error = "cannot write " + path;
-    return false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::filesystem::rename(files[i].path + ".part", files[i].path, ec);
+    if (ec) {
+      for (size_t k = 0; k < i; ++k) std::filesystem::remove(files[k].path, ec);
+      removeTemporaries(files.size());
+      error = "cannot write " + files[i].path;
+      return false;
+    }
   }
   return true;
 }
@@ -110,11 +124,20 @@ int Document::addIndices(const std::vector<uint32_t>& indices) {
               {{"bufferView", view}, {"componentType", kUnsignedInt}, {"count", indices.size()}, {"type", "SCALAR"}});
 }
 
-int Document::addBytes(const std::vector<uint8_t>& bytes) { return addView(bytes.data(), bytes.size(), 0); }
+int Document::addImage(const std::string& fileName, std::vector<uint8_t> png) {
+  images_.push_back({fileName, std::move(png)});
+  return push("images", {{"name", fileName}, {"mimeType", "image/png"}});
+}
 
 std::vector<uint8_t> Document::glbBytes() const {
   Json json = json_;
   std::vector<uint8_t> bin = buffer_;
+  for (size_t i = 0; i < images_.size(); ++i) {
+    padTo4(bin, 0);
+    json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", bin.size()}, {"byteLength", images_[i].png.size()}});
+    json["images"][i]["bufferView"] = json["bufferViews"].size() - 1;
+    bin.insert(bin.end(), images_[i].png.begin(), images_[i].png.end());
+  }
   padTo4(bin, 0);
   json["buffers"] = Json::array({{{"byteLength", bin.size()}}});
   std::vector<uint8_t> text = jsonBytes(json);
@@ -134,7 +157,7 @@ std::vector<uint8_t> Document::glbBytes() const {
 }
 
 bool Document::write(const std::string& path, std::string& error) {
-  if (endsWith(path, ".glb")) return writeWhole(path, glbBytes(), error);
+  if (endsWith(path, ".glb")) return writeAll({{path, glbBytes()}}, error);
   if (!endsWith(path, ".gltf")) {
     error = "the output must end with .glb or .gltf: " + path;
     return false;
@@ -146,13 +169,14 @@ bool Document::write(const std::string& path, std::string& error) {
   padTo4(bin, 0);
   Json json = json_;
   json["buffers"] = Json::array({{{"byteLength", bin.size()}, {"uri", binName}}});
-  if (!writeWhole(binPath, bin, error)) return false;
-  if (!writeWhole(path, jsonBytes(json), error)) {
-    std::error_code ec;
-    std::filesystem::remove(binPath, ec);
-    return false;
+  std::vector<OutputFile> files{{binPath, std::move(bin)}};
+  for (size_t i = 0; i < images_.size(); ++i) {
+    const std::string imageName = target.stem().string() + "_" + images_[i].fileName;
+    json["images"][i]["uri"] = imageName;
+    files.push_back({(target.parent_path() / imageName).string(), images_[i].png});
   }
-  return true;
+  files.push_back({path, jsonBytes(json)});
+  return writeAll(files, error);
 }
 
 }  // namespace qorin::gltf

@@ -1,7 +1,7 @@
 #pragma once
 // A glTF 2.0 document being built: the JSON tree and one binary buffer that
 // every accessor's data is appended to, written as one .glb or as a .gltf
-// with its .bin beside it. Files are written under a temporary name and
+// with its .bin and PNG images beside it. Files are written under a temporary name and
 // renamed, so a failed write leaves nothing behind.
 #include <cstdint>
 #include <string>
@@ -27,8 +27,9 @@ class Document {
   int addFloats(const std::vector<float>& values, const char* type, int components, int target, bool withBounds);
   int addJoints(const std::vector<uint16_t>& joints);  // VEC4 of unsigned shorts
   int addIndices(const std::vector<uint32_t>& indices);
-  // A buffer view of raw bytes (an image); returns its index.
-  int addBytes(const std::vector<uint8_t>& bytes);
+  // A PNG image; a .glb holds it after the other data, a .gltf beside it
+  // as "<stem>_<fileName>". Returns the image's index.
+  int addImage(const std::string& fileName, std::vector<uint8_t> png);
   // Appends an object to a top-level array, returning its index.
   int push(const char* array, Json object);
 
@@ -40,6 +41,11 @@ class Document {
 
  private:
   int addView(const void* data, size_t bytes, int target);
+  struct Image {
+    std::string fileName;
+    std::vector<uint8_t> png;
+  };
+  std::vector<Image> images_;
 
   Json json_;
   std::vector<uint8_t> buffer_;

@@ -58,15 +58,35 @@ TEST_F(ExportCommandTest, GltfAndGlbHoldTheSameData) {
   r = exportCharacter(std::string(kMonster) + " --all-anims --out '" + gltf.string() + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
-  const GltfFile fromGlb = GltfFile::fromGlb(readAll(glb));
+  GltfFile fromGlb = GltfFile::fromGlb(readAll(glb));
   nlohmann::json json = nlohmann::json::parse(readAll(gltf));
   ASSERT_EQ(json["buffers"].size(), 1u);
   EXPECT_EQ(json["buffers"][0]["uri"], "blob.bin");
-  EXPECT_EQ(readAll(out.path() / "blob.bin"), fromGlb.bin);
-  json["buffers"][0].erase("uri");
+  // The .glb holds the images after the data the .bin holds; the .gltf has
+  // them as PNG files beside it.
+  const std::vector<uint8_t> bin = readAll(out.path() / "blob.bin");
+  ASSERT_LE(bin.size(), fromGlb.bin.size());
+  EXPECT_TRUE(std::equal(bin.begin(), bin.end(), fromGlb.bin.begin()));
+  ASSERT_FALSE(json["images"].empty());
+  ASSERT_EQ(json["images"].size(), fromGlb.json["images"].size());
+  std::vector<std::string> expectedFiles{"blob.bin", "blob.glb", "blob.gltf", "qorintool.ini"};
+  for (size_t i = 0; i < json["images"].size(); ++i) {
+    const std::string uri = json["images"][i]["uri"];
+    expectedFiles.push_back(uri);
+    const auto& view = fromGlb.json["bufferViews"][fromGlb.json["images"][i]["bufferView"].get<int>()];
+    const size_t at = view["byteOffset"], length = view["byteLength"];
+    EXPECT_EQ(readAll(out.path() / uri), std::vector<uint8_t>(fromGlb.bin.begin() + at, fromGlb.bin.begin() + at + length));
+    json["images"][i].erase("uri");
+    fromGlb.json["images"][i].erase("bufferView");
+  }
+  fromGlb.json["bufferViews"].erase(fromGlb.json["bufferViews"].begin() + json["bufferViews"].size(),
+                                    fromGlb.json["bufferViews"].end());
+  json.erase("buffers");
+  fromGlb.json.erase("buffers");
   EXPECT_EQ(json, fromGlb.json);
   EXPECT_FALSE(fromGlb.json["animations"].empty());
-  EXPECT_EQ(filesIn(out.path()), (std::vector<std::string>{"blob.bin", "blob.glb", "blob.gltf", "qorintool.ini"}));
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_EQ(filesIn(out.path()), expectedFiles);
 }
 
 TEST_F(ExportCommandTest, ChosenAnimationsOnlyAndTheBindPoseWithoutAny) {
