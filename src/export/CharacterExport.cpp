@@ -178,6 +178,11 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
       if (id == kSamplerNormalId) material["normalTexture"] = {{"index", texture}};
     }
     extras["samplers"] = samplers;
+    // The material header's last two words, which the viewer does not use,
+    // kept as they are.
+    const mtrl::Layout& l = m->layout();
+    if (l.keysAt >= 4 && file.has(l.keysAt - 4, 4))
+      extras["headerWords"] = {file.u16(l.keysAt - 4), file.u16(l.keysAt - 2)};
     uint16_t rows[16][16];
     if (m->layout().hasRowTable && m->stainedRows(int(character.getStainId(uint32_t(slot))), rows)) {
       extras["colourTable"] = textures.colourTable(m->name(), rows);
@@ -188,6 +193,9 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
     }
   }
   material["extras"] = extras;
+  // The viewer culls back faces and blends nothing in every phase.
+  material["doubleSided"] = false;
+  material["alphaMode"] = "OPAQUE";
   material["pbrMetallicRoughness"]["metallicFactor"] = 0.0f;
   material["pbrMetallicRoughness"]["roughnessFactor"] = 1.0f;
   return document.push("materials", std::move(material));
@@ -314,6 +322,12 @@ Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint
         gltf::kArrayBuffer, false);
   if (!vertices.texcoord.empty())
     attributes["TEXCOORD_0"] = document.addFloats(flatten(vertices.texcoord, 2), "VEC2", 2, gltf::kArrayBuffer, false);
+  if (vertices.secondTexcoord) {
+    std::vector<float> second;
+    second.reserve(vertices.texcoord.size() * 2);
+    for (const auto& t : vertices.texcoord) second.insert(second.end(), {t[2], t[3]});
+    attributes["TEXCOORD_1"] = document.addFloats(second, "VEC2", 2, gltf::kArrayBuffer, false);
+  }
   if (!vertices.color.empty()) {
     for (auto& c : vertices.color)
       for (float& x : c) x = std::clamp(x, 0.0f, 1.0f);

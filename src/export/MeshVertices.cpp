@@ -72,6 +72,8 @@ bool readMeshVertices(const mdl::Layout& layout, uint32_t meshIndex, MeshVertice
     }
     if (target && !target->empty()) continue;  // the first element of a usage counts
     if (!target && !out.boneSlots.empty()) continue;
+    if (target == &out.texcoord)
+      out.secondTexcoord = type == kFloat4 || type == kHalf4 || type == kShort4 || type == kShort4N;
     if (target) target->resize(mesh.vertexCount);
     else out.boneSlots.resize(mesh.vertexCount);
     for (uint32_t v = 0; v < mesh.vertexCount; ++v) {

@@ -12,6 +12,8 @@ namespace qorin::exporter {
 struct MeshVertices {
   uint32_t count = 0;
   std::vector<std::array<float, 4>> position, normal, tangent, texcoord, color;
+  // A four-component texture coordinate carries a second set in z and w.
+  bool secondTexcoord = false;
   std::vector<std::array<float, 4>> weights;      // as stored (0 to 1)
   std::vector<std::array<uint8_t, 4>> boneSlots;  // slots of the mesh's bone table
 };

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "TestSupport.h"
 #include "tests/export/GltfReader.h"
 #include "tools/demo/DemoArchive.h"
 #include "tools/demo/DemoContent.h"
+#include "tools/resource/MdlWriter.h"
 
 namespace qorin::test {
 namespace {
@@ -32,12 +34,33 @@ std::vector<std::string> filesIn(const fs::path& folder) {
   return names;
 }
 
+// A model whose one mesh's vertices lie past its vertex data.
+tools::MdlDef modelPastItsBytes() {
+  tools::MdlDef def;
+  tools::MdlMesh mesh;
+  mesh.vertexCount = 100;
+  mesh.submeshCount = 1;
+  mesh.strides = {16, 0, 0};
+  mesh.elements = {{0, 0, 3, 0, 0}};
+  def.meshes = {mesh};
+  def.materials = {"/mt_c0101e6001_glv_a.mtrl"};
+  std::array<int16_t, 64> noBones;
+  noBones.fill(-1);
+  def.boneTables = {noBones};
+  def.submeshes = {{0, 3, 0}};
+  def.lods[0].mainCount = 1;
+  def.lods[0].vertexData.assign(64, 0);
+  def.lods[0].indices = {0, 1, 2};
+  return def;
+}
+
 class ExportCommandTest : public ::testing::Test {
  protected:
+  // The demo game, changed before it is built.
   void writeGame(const std::function<void(demo::DemoArchive&)>& change = nullptr) {
     demo::DemoArchive archive;
-    demo::buildDemoGame(archive);
     if (change) change(archive);
+    demo::buildDemoGame(archive);
     ASSERT_TRUE(archive.writer.write(game.folder()));
   }
   CommandResult exportCharacter(const std::string& options) {
@@ -135,12 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportCommandTest, DamagedModelFailsCleanly) {
-  // The monster's model cut short: its tables point past the bytes.
-  writeGame([](demo::DemoArchive& archive) {
-    std::vector<uint8_t> cut(200, 0xFF);
-    for (int i = 0; i < 68; ++i) cut[i] = uint8_t(i < 4 ? 0 : 0x10);
-    archive.writer.addModelFile(kMonsterModel, cut);
-  });
+  // The monster's only model has its vertices past its bytes.
+  writeGame([](demo::DemoArchive& archive) { archive.replacedModels[kMonsterModel] = modelPastItsBytes(); });
   const fs::path glb = out.path() / "damaged.glb";
   CommandResult r = exportCharacter(std::string(kMonster) + " --all-anims --out '" + glb.string() + "'");
   if (noDevice(r)) GTEST_SKIP() << r.err;
@@ -148,6 +167,25 @@ TEST_F(ExportCommandTest, DamagedModelFailsCleanly) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("draws no model"), std::string::npos) << r.err;
   for (const std::string& name : filesIn(out.path())) EXPECT_EQ(name, "qorintool.ini");
+}
+
+TEST_F(ExportCommandTest, DamagedPieceLeavesTheRestExported) {
+  // Aldric with his glove model cut short: the other models still come out.
+  constexpr const char* kAldric =
+      "--human 010001320101023203050C000102010501010101033200320000,0=6001:1:0,1=6001:1:3,2=6001:1:0,3=6001:1:6,"
+      "4=6001:1:0,5=1:1:0,6=2:1:0,7=3:1:0,8=4:1:0,9=4:1:0";
+  constexpr const char* kGlove = "chara/equipment/e6001/model/c0101e6001_glv.mdl";
+  writeGame([&](demo::DemoArchive& archive) { archive.replacedModels[kGlove] = modelPastItsBytes(); });
+  const fs::path glb = out.path() / "aldric.glb";
+  CommandResult r = exportCharacter(std::string(kAldric) + " --out '" + glb.string() + "'");
+  if (noDevice(r)) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const GltfFile file = GltfFile::fromGlb(readAll(glb));
+  std::set<std::string> meshes;
+  for (const auto& mesh : file.json["meshes"]) meshes.insert(mesh["name"].get<std::string>());
+  EXPECT_EQ(meshes.count(kGlove), 0u);
+  EXPECT_EQ(meshes.count("chara/equipment/e6001/model/c0101e6001_top.mdl"), 1u);
+  EXPECT_GE(meshes.size(), 10u);
 }
 
 }  // namespace
