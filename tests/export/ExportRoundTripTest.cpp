@@ -72,6 +72,7 @@ TEST_P(ExportRoundTripTest, BonesAndJointsFollowTheViewerAtEverySampledTime) {
   ASSERT_EQ(file.json["animations"].size(), animations.size());
   ASSERT_FALSE(animations.empty());
   const float tolerance = 1e-4f * heightOf(file);
+  float largestViewerDifference = 0.0f;
   const auto& nodes = file.json["nodes"];
 
   for (size_t a = 0; a < animations.size(); ++a) {
@@ -130,10 +131,22 @@ TEST_P(ExportRoundTripTest, BonesAndJointsFollowTheViewerAtEverySampledTime) {
           }
           EXPECT_TRUE(nearMatrix(inverseBind, want, tolerance))
               << node["name"] << " joint " << j << " " << nodes[jointNode]["name"];
+          // How far the file's joint matrix is from the viewer's own, whose
+          // rotations are not unit quaternions: recorded, not asserted.
+          if (extras.contains("bone")) {
+            Matrix skinning;
+            character->getJointMatrix(slot, extras["bone"].get<uint32_t>(), skinning);
+            const glm::mat4 viewer = columnMatrix(skinning), file = worlds[jointNode] * inverseBind;
+            for (int c = 0; c < 4; ++c)
+              for (int r = 0; r < 3; ++r)
+                largestViewerDifference = std::max(largestViewerDifference, std::fabs(viewer[c][r] - file[c][r]));
+          }
         }
       }
     }
   }
+  RecordProperty("largest_viewer_joint_difference", std::to_string(largestViewerDifference));
+  RecordProperty("height", std::to_string(heightOf(file)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDemoCharacter, ExportRoundTripTest,
