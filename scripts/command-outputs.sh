@@ -76,3 +76,12 @@ mov oC0, r0
 ASM
 run shade --vs quad.vs.asm --ps quad.ps.asm --psconst 0=1,0.5,0.25,0 --out shade.png --size 32x32
 run info
+# Every character taken out as glTF (after the others, so their numbers stay).
+for c in "${characters[@]}"; do
+  # shellcheck disable=SC2086
+  run export --game "$game" $c --out "x$n.glb" --all-anims
+done
+# shellcheck disable=SC2086
+run export --game "$game" ${characters[3]} --out monster.gltf --anim cbbm_atk1
+# shellcheck disable=SC2086
+run export --game "$game" ${characters[3]} --out bad.glb --anim no_such_animation

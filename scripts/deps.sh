@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libdeflate-dev libepoxy-dev libsdl2-dev libimgui-dev libegl-dev libgl-dev
   libegl-mesa0 libgl1-mesa-dri libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsquish-dev nlohmann-json3-dev nodejs
   fonts-ipafont-mincho xvfb xauth
   clang libclang-rt-14-dev
 )
@@ -19,6 +20,9 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm installs the glTF validator (scripts/gltf-validator.sh); a nodejs that
+# brings its own npm needs no package for it.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

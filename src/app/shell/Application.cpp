@@ -296,6 +296,7 @@ int runApplication(const ApplicationHooks& hooks) {
     v.ui.newFrame();
     if (v.ui.ready()) {
       drawToolbar(static_cast<float>(v.layout.width), postCommand);
+      if (hooks.drawMenus) hooks.drawMenus(static_cast<float>(v.layout.width), static_cast<float>(v.layout.height));
       ui::drawDialogs();
     }
     v.ui.endFrame();

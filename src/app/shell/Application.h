@@ -20,6 +20,9 @@ struct ApplicationHooks {
   // One frame; it presents when it draws (the toolbar and dialogs are drawn
   // over the picture on Present). The shell shows them itself otherwise.
   std::function<void()> renderFrame;
+  // Menus of the command that runs the viewer, drawn inside the ImGui frame
+  // after the toolbar, over a window of this size.
+  std::function<void(float width, float height)> drawMenus;
   // Tests: after every idle turn (frame shown), with its number from 1.
   std::function<void(int turn)> afterIdleTurn;
   // Tests: start without asking for the game folder, and keep the message

@@ -1,0 +1,545 @@
+#include "export/CharacterExport.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "anim/AnimationPose.h"
+#include "export/MeshVertices.h"
+#include "export/TangentSpace.h"
+#include "export/TextureImage.h"
+#include "resource/HalfFloat.h"
+#include "platform/math/D3DXMath.h"
+
+namespace qorin::exporter {
+namespace {
+
+using gltf::Json;
+
+constexpr int kRootNode = 0;
+constexpr int kLastDrawnSlot = 12;  // slots 13 and 14 are never drawn
+constexpr const char* kFaceAttachBone = "j_kao";
+// The sampler a material's colour map feeds (its normal map's is the
+// material's own kSamplerNormalId).
+constexpr uint32_t kSamplerDiffuseId = 0x115306BE;
+
+Json quaternion(const Vector4& q) {
+  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (!(length > 0.0f)) return Json::array({0.0f, 0.0f, 0.0f, 1.0f});
+  return Json::array({q.x / length, q.y / length, q.z / length, q.w / length});
+}
+
+// A matrix of ours (row vectors, translation in the last row) stored row
+// after row is the column-major glTF matrix of the same transform.
+void appendMatrix(std::vector<float>& out, Matrix m) {
+  // Bind matrices are affine; rounding must not make them look otherwise.
+  m.m[0][3] = m.m[1][3] = m.m[2][3] = 0.0f;
+  m.m[3][3] = 1.0f;
+  for (auto& row : m.m) out.insert(out.end(), row, row + 4);
+}
+
+struct SkeletonNodes {
+  // node index of each bone, by role
+  std::array<std::vector<int>, kSkeletonRoleCount> bone;
+};
+
+SkeletonNodes addSkeletonNodes(CQorinCharactor& character, gltf::Document& document) {
+  SkeletonNodes nodes;
+  Json& list = document.json()["nodes"];
+  list = Json::array();
+  list.push_back({{"name", "character"}});
+  std::vector<std::vector<int>> children(1);
+  const CQorinSkeleton* base = character.skeleton(kRoleBase);
+  const int32_t baseHead = base ? base->findBone(kFaceAttachBone) : -1;
+  for (int role = 0; role < kSkeletonRoleCount; ++role) {
+    const CQorinSkeleton* skeleton = character.skeleton(role);
+    if (!skeleton || !skeleton->skeleton) continue;
+    const hkaSkeleton& bones = *skeleton->skeleton;
+    const size_t count = bones.referencePose.size();
+    for (size_t b = 0; b < count; ++b) nodes.bone[role].push_back(int(list.size() + b));
+    // The face and hair hang from the body's head bone, which their own head
+    // bone follows exactly.
+    const int32_t head = (role == kRoleFace || role == kRoleHair) && baseHead >= 0 && role != kRoleBase
+                             ? skeleton->findBone(kFaceAttachBone)
+                             : -1;
+    for (size_t b = 0; b < count; ++b) {
+      const BoneTransform& t = bones.referencePose[b];
+      Json node;
+      node["name"] = b < bones.bones.size() ? bones.bones[b].name : "bone" + std::to_string(b);
+      node["extras"] = {{"skeleton", character.skeletonPath(role)}, {"role", skeletonRoleName(role)}, {"bone", b}};
+      int parent = kRootNode;
+      if (int32_t(b) == head) {
+        parent = nodes.bone[kRoleBase][baseHead];
+      } else {
+        node["translation"] = {t.translation.x, t.translation.y, t.translation.z};
+        node["rotation"] = quaternion(t.rotation);
+        node["scale"] = {t.scale.x, t.scale.y, t.scale.z};
+        const int32_t p = b < bones.parentIndices.size() ? bones.parentIndices[b] : -1;
+        if (p >= 0 && size_t(p) < count && size_t(p) != b) parent = nodes.bone[role][p];
+      }
+      children.resize(list.size() + 1);
+      children[parent].push_back(int(list.size()));
+      list.push_back(std::move(node));
+    }
+  }
+  for (size_t n = 0; n < children.size() && n < list.size(); ++n)
+    if (!children[n].empty()) list[n]["children"] = children[n];
+  return nodes;
+}
+
+std::string texturePath(const CQorinMaterial& material, uint32_t index) {
+  const mtrl::Layout& layout = material.layout();
+  if (index >= layout.textureOffsetsPresent) return {};
+  const ByteView file = material.bytes();
+  const uint32_t offset = file.u32(layout.textureOffsetsAt + size_t(index) * 4) & ~mtrl::kTexturePathFlag;
+  return std::string(layout.string(file, offset));
+}
+
+// Textures by game path, each decoded and written once.
+class TextureTable {
+ public:
+  explicit TextureTable(gltf::Document& document) : document_(document) {}
+
+  // The glTF texture of a loaded texture; -1 when it cannot be decoded.
+  int texture(const CQorinTxture& source) {
+    auto [it, added] = textures_.try_emplace(source.name(), -1);
+    if (!added) return it->second;
+    RgbaImage image;
+    if (!decodeTexture(source.bytes(), image)) return -1;
+    std::vector<uint8_t> png = encodePng(image);
+    if (png.empty()) return -1;
+    const int imageIndex = document_.addImage(pngName(source.name()), std::move(png));
+    if (!document_.json().contains("samplers")) document_.push("samplers", {{"wrapS", 10497}, {"wrapT", 10497}});
+    return it->second = document_.push("textures", {{"sampler", 0}, {"source", imageIndex}, {"name", source.name()}});
+  }
+
+  // The material's dyed row table as a 4 x 16 picture (values cut to 0..1).
+  int colourTable(const std::string& materialPath, const uint16_t rows[16][16]) {
+    RgbaImage image;
+    image.width = 4;
+    image.height = 16;
+    image.rgba.resize(4 * 16 * 4);
+    for (int r = 0; r < 16; ++r)
+      for (int h = 0; h < 16; ++h)
+        image.rgba[size_t(r) * 16 + h] = uint8_t(std::clamp(halfToFloat(rows[r][h]), 0.0f, 1.0f) * 255.0f + 0.5f);
+    return document_.addImage(pngName(materialPath, "_table"), encodePng(image));
+  }
+
+ private:
+  // A file name from a game path's last part, unique within the document.
+  std::string pngName(const std::string& path, const char* suffix = "") {
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    if (const size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
+    for (char& c : base)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    std::string name = base + suffix + ".png";
+    for (int n = 2; !names_.insert(name).second; ++n) name = base + suffix + "_" + std::to_string(n) + ".png";
+    return name;
+  }
+
+  gltf::Document& document_;
+  std::map<std::string, int> textures_;
+  std::set<std::string> names_;
+};
+
+int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTable& textures,
+                gltf::Document& document) {
+  const CQorinModel& model = character.model(slot);
+  const std::string& modelPath = character.modelPath(slot);
+  const mdl::Layout& layout = model.layout();
+  Json material;
+  Json extras;
+  extras["model"] = modelPath;
+  extras["materialName"] = std::string(layout.string(layout.materialName(index)));
+  material["name"] = extras["materialName"];
+  if (const CQorinMaterial* m = model.material(index); m && m->hasData()) {
+    material["name"] = m->name();
+    extras["material"] = m->name();
+    extras["shaderPackage"] = std::string(m->layout().string(m->bytes(), m->layout().shaderPackNameOffset));
+    Json paths = Json::array();
+    for (uint32_t t = 0; t < m->layout().textureOffsetsPresent; ++t) paths.push_back(texturePath(*m, t));
+    extras["textures"] = paths;
+    const ByteView file = m->bytes();
+    Json samplers = Json::array();
+    for (uint32_t i = 0; i < m->layout().samplerCount && i < mtrl::kTextureSlots; ++i) {
+      const uint32_t id = file.u32(m->layout().samplersAt + size_t(i) * mtrl::kSamplerSize);
+      const CQorinTxture* source = m->texture(i);
+      if (!source || !source->hasData()) continue;
+      const int texture = textures.texture(*source);
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08X", id);
+      samplers.push_back({{"id", hex}, {"texture", source->name()}, {"gltfTexture", texture}});
+      if (texture < 0) continue;
+      if (id == kSamplerDiffuseId) material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", texture}};
+      if (id == kSamplerNormalId) material["normalTexture"] = {{"index", texture}};
+    }
+    extras["samplers"] = samplers;
+    // The material header's last two words, which the viewer does not use,
+    // kept as they are.
+    const mtrl::Layout& l = m->layout();
+    if (l.keysAt >= 4 && file.has(l.keysAt - 4, 4))
+      extras["headerWords"] = {file.u16(l.keysAt - 4), file.u16(l.keysAt - 2)};
+    uint16_t rows[16][16];
+    if (m->layout().hasRowTable && m->stainedRows(int(character.getStainId(uint32_t(slot))), rows)) {
+      extras["colourTable"] = textures.colourTable(m->name(), rows);
+      Json values = Json::array();
+      for (const auto& row : rows)
+        for (uint16_t h : row) values.push_back(halfToFloat(h));
+      extras["colourTableValues"] = values;
+    }
+  }
+  material["extras"] = extras;
+  // The viewer culls back faces and blends nothing in every phase.
+  material["doubleSided"] = false;
+  material["alphaMode"] = "OPAQUE";
+  material["pbrMetallicRoughness"]["metallicFactor"] = 0.0f;
+  material["pbrMetallicRoughness"]["roughnessFactor"] = 1.0f;
+  return document.push("materials", std::move(material));
+}
+
+// The skin of one model: its joints, their bind matrices, and how model
+// bones resolve to joints.
+class SkinBuilder {
+ public:
+  SkinBuilder(CQorinCharactor& character, int slot, int role, const SkeletonNodes& nodes)
+      : character_(character), slot_(slot), role_(role), nodes_(nodes) {}
+
+  // The joint of a skeleton bone (-1: a bone the skeleton lacks, which the
+  // viewer leaves unmoved: the root node at rest stands for it).
+  int joint(int32_t bone) {
+    auto found = joints_.find(bone);
+    if (found != joints_.end()) return found->second;
+    Matrix inverseBind;  // identity
+    int node = kRootNode;
+    if (bone >= 0 && size_t(bone) < nodes_.bone[role_].size()) {
+      node = nodes_.bone[role_][bone];
+      Matrix skinning, animated = toMatrix(character_.animatedPose(role_).getModelTransform(uint32_t(bone)));
+      Matrix inverseAnimated;
+      // skinning = inverse(bind) * animated, whatever correction the kind
+      // applies to the bind side.
+      if (character_.getJointMatrix(uint32_t(slot_), uint32_t(bone), skinning) &&
+          matrixInverse(inverseAnimated, nullptr, animated))
+        matrixMultiply(inverseBind, skinning, inverseAnimated);
+    } else {
+      bone = -1;
+      if (auto again = joints_.find(-1); again != joints_.end()) return again->second;
+    }
+    const int index = int(jointNodes_.size());
+    jointNodes_.push_back(node);
+    appendMatrix(inverseBinds_, inverseBind);
+    joints_[bone] = index;
+    return index;
+  }
+
+  int finish(gltf::Document& document, const std::string& name) {
+    const int accessor = document.addFloats(inverseBinds_, "MAT4", 16, 0, false);
+    return document.push("skins", {{"name", name}, {"joints", jointNodes_}, {"inverseBindMatrices", accessor}});
+  }
+
+ private:
+  CQorinCharactor& character_;
+  int slot_, role_;
+  const SkeletonNodes& nodes_;
+  std::map<int32_t, int> joints_;
+  std::vector<int> jointNodes_;
+  std::vector<float> inverseBinds_;
+};
+
+// The first level of detail's indices with the model's shapes applied, as the
+// viewer's index buffer holds them.
+std::vector<uint16_t> shapedIndices(const CQorinModel& model) {
+  const mdl::Layout& layout = model.layout();
+  const mdl::Layout::Lod lod = layout.lodCount > 0 ? layout.lod(0) : mdl::Layout::Lod{};
+  const size_t bytes = std::min<size_t>(lod.indexBufferSize, layout.indexData[0].size());
+  std::vector<uint16_t> indices(bytes / 2);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = layout.indexData[0].u16(i * 2);
+  for (uint32_t s = 0; s < layout.shapeCount; ++s) {
+    if (!(model.shapeMask & (1u << (s % 32)))) continue;
+    const mdl::Layout::Shape shape = layout.shape(s);
+    for (uint32_t sm = shape.firstMesh; sm < uint32_t(shape.firstMesh) + shape.meshCount && sm < layout.shapeMeshCount;
+         ++sm) {
+      const mdl::Layout::ShapeMesh mesh = layout.shapeMesh(sm);
+      for (uint64_t v = mesh.firstValue; v < uint64_t(mesh.firstValue) + mesh.valueCount && v < layout.shapeValueCount;
+           ++v) {
+        const mdl::Layout::ShapeValue value = layout.shapeValue(uint32_t(v));
+        const uint64_t target = uint64_t(mesh.indexOffset) + value.index;
+        if (target < indices.size()) indices[target] = value.vertex;
+      }
+    }
+  }
+  return indices;
+}
+
+std::vector<float> flatten(const std::vector<std::array<float, 4>>& values, int components) {
+  std::vector<float> out;
+  out.reserve(values.size() * components);
+  for (const auto& v : values) out.insert(out.end(), v.begin(), v.begin() + components);
+  return out;
+}
+
+Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint16_t>& indexBuffer,
+                   uint32_t attributeMask, SkinBuilder& skin, const CQorinSkeleton& skeleton, int material,
+                   gltf::Document& document) {
+  MeshVertices vertices;
+  if (!readMeshVertices(layout, m, vertices) || vertices.count == 0) return nullptr;
+  const mdl::Layout::Mesh mesh = layout.mesh(m);
+  if (mesh.boneTable >= layout.boneTableCount) return nullptr;
+  std::vector<uint32_t> indices;
+  for (uint32_t s = mesh.firstSubmesh; s < uint32_t(mesh.firstSubmesh) + mesh.submeshCount && s < layout.submeshCount;
+       ++s) {
+    const mdl::Layout::Submesh submesh = layout.submesh(s);
+    const uint32_t mask = submesh.attributeMask;
+    if (mask != 0 && (mask & attributeMask) != mask) continue;
+    if (uint64_t(submesh.firstIndex) + submesh.indexCount > indexBuffer.size()) continue;
+    for (uint32_t i = 0; i + 3 <= submesh.indexCount; i += 3) {
+      const uint16_t* t = &indexBuffer[submesh.firstIndex + i];
+      if (t[0] >= vertices.count || t[1] >= vertices.count || t[2] >= vertices.count) continue;
+      indices.insert(indices.end(), {t[0], t[1], t[2]});
+    }
+  }
+  if (indices.empty()) return nullptr;
+
+  Json attributes;
+  attributes["POSITION"] = document.addFloats(flatten(vertices.position, 3), "VEC3", 3, gltf::kArrayBuffer, true);
+  if (!vertices.normal.empty()) {
+    for (auto& n : vertices.normal) {
+      const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      if (length > 1e-12f) n = {n[0] / length, n[1] / length, n[2] / length, 0};
+      else n = {0, 0, 1, 0};
+    }
+    attributes["NORMAL"] = document.addFloats(flatten(vertices.normal, 3), "VEC3", 3, gltf::kArrayBuffer, false);
+  }
+  // Normal maps need a tangent space: one is made from the texture
+  // coordinates, so every reader bends the normals alike.
+  const bool normalMapped = material >= 0 && document.json()["materials"][material].contains("normalTexture");
+  if (normalMapped && !vertices.normal.empty() && !vertices.texcoord.empty())
+    attributes["TANGENT"] = document.addFloats(
+        flatten(computeTangents(vertices.position, vertices.normal, vertices.texcoord, indices), 4), "VEC4", 4,
+        gltf::kArrayBuffer, false);
+  if (!vertices.texcoord.empty())
+    attributes["TEXCOORD_0"] = document.addFloats(flatten(vertices.texcoord, 2), "VEC2", 2, gltf::kArrayBuffer, false);
+  if (vertices.secondTexcoord) {
+    std::vector<float> second;
+    second.reserve(vertices.texcoord.size() * 2);
+    for (const auto& t : vertices.texcoord) second.insert(second.end(), {t[2], t[3]});
+    attributes["TEXCOORD_1"] = document.addFloats(second, "VEC2", 2, gltf::kArrayBuffer, false);
+  }
+  if (!vertices.color.empty()) {
+    for (auto& c : vertices.color)
+      for (float& x : c) x = std::clamp(x, 0.0f, 1.0f);
+    attributes["COLOR_0"] = document.addFloats(flatten(vertices.color, 4), "VEC4", 4, gltf::kArrayBuffer, false);
+  }
+
+  // Bone slots through the mesh's bone table to skeleton bones; a slot used
+  // twice adds its weights up, since a joint may appear only once.
+  std::vector<uint16_t> joints(size_t(vertices.count) * 4, 0);
+  std::vector<float> weights(size_t(vertices.count) * 4, 0.0f);
+  std::map<int, int> boneOfSlot;
+  auto jointOfSlot = [&](uint8_t slot) {
+    if (auto found = boneOfSlot.find(slot); found != boneOfSlot.end()) return found->second;
+    int32_t bone = -1;
+    const int16_t entry = slot < mdl::kBoneTableEntries ? layout.boneTableEntry(mesh.boneTable, slot) : -1;
+    if (entry >= 0 && uint32_t(entry) < layout.boneCount)
+      bone = skeleton.findBone(layout.string(layout.boneName(uint32_t(entry))));
+    return boneOfSlot[slot] = skin.joint(bone);
+  };
+  for (uint32_t v = 0; v < vertices.count; ++v) {
+    std::array<int, 4> j{};
+    std::array<float, 4> w{};
+    int used = 0;
+    float total = 0.0f;
+    if (!vertices.boneSlots.empty() && !vertices.weights.empty()) {
+      for (int k = 0; k < 4; ++k) {
+        const float weight = vertices.weights[v][k];
+        if (!(weight > 0.0f)) continue;
+        const int joint = jointOfSlot(vertices.boneSlots[v][k]);
+        int at = 0;
+        while (at < used && j[at] != joint) ++at;
+        if (at == used) j[used++] = joint;
+        w[at] += weight;
+        total += weight;
+      }
+    }
+    if (used == 0) {
+      j[0] = skin.joint(-1);
+      w[0] = total = 1.0f;
+      used = 1;
+    }
+    for (int k = 0; k < used; ++k) {
+      joints[size_t(v) * 4 + k] = uint16_t(j[k]);
+      weights[size_t(v) * 4 + k] = w[k] / total;
+    }
+  }
+  attributes["JOINTS_0"] = document.addJoints(joints);
+  attributes["WEIGHTS_0"] = document.addFloats(weights, "VEC4", 4, gltf::kArrayBuffer, false);
+
+  Json primitive = {{"attributes", attributes}, {"indices", document.addIndices(indices)}, {"mode", 4}};
+  if (material >= 0) primitive["material"] = material;
+  return primitive;
+}
+
+int roleOfSkeleton(CQorinCharactor& character, int slot) {
+  const CQorinSkeleton* skeleton = character.getSkeleton(uint32_t(slot));
+  for (int role = 0; role < kSkeletonRoleCount; ++role)
+    if (skeleton && character.skeleton(role) == skeleton) return role;
+  return -1;
+}
+
+bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, gltf::Document& document,
+               std::vector<int>& meshNodes) {
+  TextureTable textures(document);
+  for (int slot = 0; slot <= kLastDrawnSlot; ++slot) {
+    CQorinModel& model = character.model(slot);
+    if (!model.hasData() || !model.visible) continue;
+    if (!model.prepared()) model.prepare();
+    const int role = roleOfSkeleton(character, slot);
+    if (role < 0 || nodes.bone[role].empty()) continue;
+    const mdl::Layout& layout = model.layout();
+    const mdl::Layout::Lod lod = layout.lodCount > 0 ? layout.lod(0) : mdl::Layout::Lod{};
+    const std::vector<uint16_t> indexBuffer = shapedIndices(model);
+    SkinBuilder skin(character, slot, role, nodes);
+    std::map<uint32_t, int> materials;
+    Json primitives = Json::array();
+    for (uint32_t m = lod.mainIndex; m < uint32_t(lod.mainIndex) + lod.mainCount && m < layout.meshCount; ++m) {
+      const uint32_t materialIndex = layout.mesh(m).material;
+      int material = -1;
+      if (materialIndex < layout.materialCount && materialIndex < mdl::kMaterialSlots) {
+        auto [it, added] = materials.try_emplace(materialIndex, -1);
+        if (added) it->second = addMaterial(character, slot, materialIndex, textures, document);
+        material = it->second;
+      }
+      Json primitive = meshPrimitive(layout, m, indexBuffer, model.attributeMask, skin, *character.skeleton(role),
+                                     material, document);
+      if (!primitive.is_null()) primitives.push_back(std::move(primitive));
+    }
+    if (primitives.empty()) continue;
+    const std::string& path = character.modelPath(slot);
+    const int mesh = document.push("meshes", {{"name", path}, {"primitives", primitives}, {"extras", {{"model", path}}}});
+    const int skinIndex = skin.finish(document, path);
+    meshNodes.push_back(document.push(
+        "nodes", {{"name", path}, {"mesh", mesh}, {"skin", skinIndex}, {"extras", {{"model", path}, {"slot", slot}}}}));
+  }
+  return !meshNodes.empty();
+}
+
+bool sameTransform(const BoneTransform& a, const BoneTransform& b) {
+  auto near = [](const Vector4& x, const Vector4& y) {
+    return std::fabs(x.x - y.x) < 1e-6f && std::fabs(x.y - y.y) < 1e-6f && std::fabs(x.z - y.z) < 1e-6f &&
+           std::fabs(x.w - y.w) < 1e-6f;
+  };
+  return near(a.translation, b.translation) && near(a.rotation, b.rotation) && near(a.scale, b.scale);
+}
+
+void addAnimation(const CQorinSkeleton& base, const std::vector<int>& boneNodes, const AnimationRef& ref,
+                  gltf::Document& document) {
+  const hkaSplineCompressedAnimation* clip =
+      ref.entry >= 0 && size_t(ref.entry) < ref.file->animations.size() ? ref.file->animations[ref.entry] : nullptr;
+  const float duration = clip ? std::max(clip->duration, 0.0f) : 0.0f;
+  const float step = clip && clip->frameDuration > 1e-4f ? clip->frameDuration : 1.0f / 30.0f;
+  const int frames = std::max(1, int(std::lround(duration / step)));
+  const size_t boneCount = boneNodes.size();
+  std::vector<float> times(frames + 1);
+  std::vector<std::vector<BoneTransform>> samples(frames + 1);
+  SkeletonPose pose;
+  for (int k = 0; k <= frames; ++k) {
+    // The last sample is the duration itself (the clock wraps just past it).
+    times[k] = k == frames ? std::max(duration, step * (k > 0 ? 0.0f : 1.0f)) : std::min(k * step, duration);
+    if (k > 0 && times[k] <= times[k - 1]) times[k] = times[k - 1] + 1e-4f;
+    poseSkeleton(base, ref.file, ref.entry, std::min(times[k], duration), pose);
+    samples[k] = pose.localTransforms();
+    samples[k].resize(boneCount);
+  }
+  const int input = document.addFloats(times, "SCALAR", 1, 0, true);
+  Json samplers = Json::array(), channels = Json::array();
+  const auto& reference = base.skeleton->referencePose;
+  for (size_t b = 0; b < boneCount; ++b) {
+    bool moves = false;
+    for (int k = 0; k <= frames && !moves; ++k) moves = !sameTransform(samples[k][b], reference[b]);
+    if (!moves) continue;
+    std::vector<float> translation, rotation, scale;
+    Vector4 previous{0, 0, 0, 1};
+    for (int k = 0; k <= frames; ++k) {
+      const BoneTransform& t = samples[k][b];
+      translation.insert(translation.end(), {t.translation.x, t.translation.y, t.translation.z});
+      Json q = quaternion(t.rotation);
+      Vector4 r{q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()};
+      // Neighbouring samples on the same side, so interpolation takes the
+      // short way.
+      if (k > 0 && r.x * previous.x + r.y * previous.y + r.z * previous.z + r.w * previous.w < 0)
+        r = {-r.x, -r.y, -r.z, -r.w};
+      previous = r;
+      rotation.insert(rotation.end(), {r.x, r.y, r.z, r.w});
+      scale.insert(scale.end(), {t.scale.x, t.scale.y, t.scale.z});
+    }
+    const std::pair<const char*, int> paths[] = {
+        {"translation", document.addFloats(translation, "VEC3", 3, 0, false)},
+        {"rotation", document.addFloats(rotation, "VEC4", 4, 0, false)},
+        {"scale", document.addFloats(scale, "VEC3", 3, 0, false)}};
+    for (const auto& [path, output] : paths) {
+      channels.push_back({{"sampler", samplers.size()}, {"target", {{"node", boneNodes[b]}, {"path", path}}}});
+      samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
+    }
+  }
+  if (channels.empty()) {
+    // A still animation still keeps its length: the root bone holds its pose.
+    if (boneCount == 0) return;
+    std::vector<float> rotation;
+    for (int k = 0; k <= frames; ++k) {
+      Json q = quaternion(samples[k][0].rotation);
+      for (int c = 0; c < 4; ++c) rotation.push_back(q[c].get<float>());
+    }
+    channels.push_back({{"sampler", 0}, {"target", {{"node", boneNodes[0]}, {"path", "rotation"}}}});
+    samplers.push_back(
+        {{"input", input}, {"output", document.addFloats(rotation, "VEC4", 4, 0, false)}, {"interpolation", "LINEAR"}});
+  }
+  document.push("animations", {{"name", ref.name}, {"channels", channels}, {"samplers", samplers}});
+}
+
+}  // namespace
+
+std::vector<AnimationRef> listAnimations(const CQorinCharactor& character) {
+  std::vector<AnimationRef> out;
+  std::set<std::string> seen;
+  char name[kAnimationNameBytes + 1];
+  uint32_t extra[2];
+  for (const auto& file : character.animations()) {
+    for (uint32_t k = 0; k < file->animationCount; ++k) {
+      if (!file->getAnimationInfo(int32_t(k), name, extra)) break;
+      if (!seen.insert(name).second) continue;
+      out.push_back({name, file.get(), int32_t(k)});
+    }
+  }
+  return out;
+}
+
+bool buildDocument(CQorinCharactor& character, const std::vector<AnimationRef>& animations, gltf::Document& document,
+                   std::string& error) {
+  const CQorinSkeleton* base = character.skeleton(kRoleBase);
+  if (!base || !base->skeleton || base->skeleton->referencePose.empty()) {
+    error = "the character has no skeleton";
+    return false;
+  }
+  // At rest while the bind matrices are read.
+  const PoseOptions options = character.poseOptions();
+  character.setPoseOptions({true, options.noDeformation});
+  character.update(0.0f);
+  const SkeletonNodes nodes = addSkeletonNodes(character, document);
+  std::vector<int> meshNodes;
+  const bool drawn = addModels(character, nodes, document, meshNodes);
+  character.setPoseOptions(options);
+  if (!drawn) {
+    error = "the character draws no model";
+    return false;
+  }
+  std::vector<int> sceneNodes{kRootNode};
+  sceneNodes.insert(sceneNodes.end(), meshNodes.begin(), meshNodes.end());
+  document.push("scenes", {{"name", "character"}, {"nodes", sceneNodes}});
+  for (const AnimationRef& ref : animations) addAnimation(*base, nodes.bone[kRoleBase], ref, document);
+  return true;
+}
+
+}  // namespace qorin::exporter

@@ -1,0 +1,32 @@
+#pragma once
+// The character a frame prepared, as a glTF document: a node per bone of
+// every skeleton it uses, a skinned mesh per model it draws, a material per
+// material with every game path in its extras, and the chosen animations
+// sampled at every frame.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chara/CQorinCharactor.h"
+#include "export/GltfDocument.h"
+
+namespace qorin::exporter {
+
+// One animation entry of the character's loaded animation files.
+struct AnimationRef {
+  std::string name;
+  const CQorinAnimation* file = nullptr;
+  int32_t entry = -1;
+};
+
+// Every named entry the character has loaded, the first of each name in load
+// order (the one the viewer plays for that name).
+std::vector<AnimationRef> listAnimations(const CQorinCharactor& character);
+
+// Builds the document. The character's pose is brought to rest while the
+// bind matrices are read and its pose options are restored afterwards.
+// False with a message when the character has no skeleton or draws nothing.
+bool buildDocument(CQorinCharactor& character, const std::vector<AnimationRef>& animations, gltf::Document& document,
+                   std::string& error);
+
+}  // namespace qorin::exporter

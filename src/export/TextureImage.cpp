@@ -1,0 +1,79 @@
+#include "export/TextureImage.h"
+
+#include <algorithm>
+#include <squish.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include "resource/HalfFloat.h"
+#include "resource/TexFormat.h"
+
+namespace qorin::exporter {
+
+bool decodeTexture(ByteView file, RgbaImage& out) {
+  out = RgbaImage{};
+  if (file.size() <= tex::kHeaderSize) return false;
+  const uint32_t type = file.u32(tex::kTypeAt);
+  if (type != tex::kType2D && type != tex::kTypeVolume) return false;
+  const tex::FormatInfo* format = tex::findFormat(file.u32(tex::kFormatAt));
+  if (!format) return false;
+  const uint32_t width = file.u16(tex::kWidthAt), height = file.u16(tex::kHeightAt);
+  if (width == 0 || height == 0) return false;
+  const uint64_t bytes = uint64_t(tex::rowBytes(*format, width)) * tex::copiedRows(*format, height);
+  const ByteView level = file.sub(file.u32(tex::kSurfaceOffsetAt), bytes);
+  if (level.size() != bytes || bytes == 0) return false;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(size_t(width) * height * 4, 255);
+  const size_t pixels = size_t(width) * height;
+  switch (format->code) {
+    case tex::kFormatDXT1:
+    case tex::kFormatDXT3:
+    case tex::kFormatDXT5: {
+      const int flags = format->code == tex::kFormatDXT1   ? squish::kDxt1
+                        : format->code == tex::kFormatDXT3 ? squish::kDxt3
+                                                           : squish::kDxt5;
+      squish::DecompressImage(out.rgba.data(), int(width), int(height), level.data(), flags);
+      break;
+    }
+    case tex::kFormatA8R8G8B8:  // stored B, G, R, A
+      for (size_t p = 0; p < pixels; ++p) {
+        out.rgba[p * 4 + 0] = level.u8(p * 4 + 2);
+        out.rgba[p * 4 + 1] = level.u8(p * 4 + 1);
+        out.rgba[p * 4 + 2] = level.u8(p * 4 + 0);
+        out.rgba[p * 4 + 3] = level.u8(p * 4 + 3);
+      }
+      break;
+    case tex::kFormatA8:  // one channel: shown as grey
+      for (size_t p = 0; p < pixels; ++p) std::fill_n(&out.rgba[p * 4], 3, level.u8(p));
+      break;
+    case tex::kFormatA16B16G16R16F:  // stored R, G, B, A halves; cut to 0..1
+      for (size_t p = 0; p < pixels; ++p)
+        for (int c = 0; c < 4; ++c) {
+          const float v = std::clamp(halfToFloat(level.u16(p * 8 + size_t(c) * 2)), 0.0f, 1.0f);
+          out.rgba[p * 4 + c] = uint8_t(v * 255.0f + 0.5f);
+        }
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> encodePng(const RgbaImage& image) {
+  std::vector<uint8_t> png;
+  if (image.width == 0 || image.rgba.size() != size_t(image.width) * image.height * 4) return png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, int(image.width), int(image.height), 4, image.rgba.data(),
+                              int(image.width) * 4))
+    png.clear();
+  return png;
+}
+
+}  // namespace qorin::exporter
