@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "anim/HavokTagReader.h"
+#include "anim/PapFormat.h"
 
 namespace qorin {
 
@@ -26,14 +27,14 @@ void CQorinAnimation::release() {
 
 void CQorinAnimation::parse() {
   ByteView file = bytes();
-  header4 = file.u16(4);
-  header6 = file.u16(6);
-  animationCount = file.u16(8);
-  skeletonId = file.u16(10);
-  skeletonType = file.u16(12);
-  infoOffset = file.u32(14);
-  havokOffset = file.u16(18);
-  thirdOffset = file.u16(22);
+  header4 = file.u16(pap::kHeader4At);
+  header6 = file.u16(pap::kHeader6At);
+  animationCount = file.u16(pap::kEntryCountAt);
+  skeletonId = file.u16(pap::kSkeletonIdAt);
+  skeletonType = file.u16(pap::kSkeletonTypeAt);
+  infoOffset = file.u32(pap::kInfoOffsetAt);
+  havokOffset = file.u16(pap::kHavokOffsetAt);
+  thirdOffset = file.u16(pap::kThirdOffsetAt);
 
   ByteView block = file.from(havokOffset);
   HavokTagReader reader;
@@ -71,11 +72,11 @@ bool CQorinAnimation::getAnimationInfo(int32_t index, char name[kAnimationNameBy
   if (index < 0 || static_cast<uint32_t>(index) >= animationCount) return false;
   ByteView entry = bytes().sub(infoOffset + static_cast<uint64_t>(index) * kAnimationEntryBytes, kAnimationEntryBytes);
   if (entry.empty()) return false;  // the table runs past the end of the file
-  std::string_view text = entry.sub(0, kAnimationNameBytes).cstring(0);
+  std::string_view text = entry.sub(pap::kEntryNameAt, kAnimationNameBytes).cstring(0);
   std::memcpy(name, text.data(), text.size());
   name[text.size()] = 0;
-  extra[0] = entry.u32(32);
-  extra[1] = entry.u32(36);
+  extra[0] = entry.u32(pap::kEntryExtraAt);
+  extra[1] = entry.u32(pap::kEntryExtraAt + 4);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "anim/CQorinSkeleton.h"
 
 #include "anim/HavokTagReader.h"
+#include "anim/SklbFormat.h"
 
 namespace qorin {
 
@@ -41,17 +42,17 @@ long mapperSlot(const char* name) {
 
 void CQorinSkeleton::parse() {
   ByteView file = bytes();
-  version = file.u32(4);
+  version = file.u32(sklb::kVersionAt);
   if (version == kSkeletonHeader0031) {
-    secondOffset = file.u32(8);
-    havokOffset = file.u32(12);
-    skeletonKey = file.u32(20);
-    for (int k = 0; k < 4; ++k) mappedKeys[k] = file.u32(24 + 4 * k);
+    secondOffset = file.u32(sklb::k0031SecondOffsetAt);
+    havokOffset = file.u32(sklb::k0031HavokOffsetAt);
+    skeletonKey = file.u32(sklb::k0031SkeletonKeyAt);
+    for (int k = 0; k < sklb::kMappedKeyCount; ++k) mappedKeys[k] = file.u32(sklb::k0031MappedKeysAt + 4 * k);
   } else {
-    secondOffset = file.u16(8);
-    havokOffset = file.u16(10);
-    skeletonKey = file.u32(12);
-    for (int k = 0; k < 4; ++k) mappedKeys[k] = file.u32(16 + 4 * k);
+    secondOffset = file.u16(sklb::kSecondOffsetAt);
+    havokOffset = file.u16(sklb::kHavokOffsetAt);
+    skeletonKey = file.u32(sklb::kSkeletonKeyAt);
+    for (int k = 0; k < sklb::kMappedKeyCount; ++k) mappedKeys[k] = file.u32(sklb::kMappedKeysAt + 4 * k);
   }
 
   // A block offset past the end leaves an empty block: no skeleton.

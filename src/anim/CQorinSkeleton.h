@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "anim/HavokObjects.h"
+#include "anim/SklbFormat.h"
 #include "resource/CQorinBuffer.h"
 
 namespace qorin {
 
 // The word at offset 4 that selects the newer header layout ("0031").
-constexpr uint32_t kSkeletonHeader0031 = 0x31333030;
+constexpr uint32_t kSkeletonHeader0031 = sklb::kVersion0031;
 
 class CQorinSkeleton : public CQorinBuffer {
  public:

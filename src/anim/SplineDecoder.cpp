@@ -139,13 +139,13 @@ bool decodeVector(Section& sec, uint8_t mask, uint32_t format, const Vector4& de
   const size_t sectionBytes = (static_cast<size_t>(span.n) + 1) * pointBytes;
   if (!sec.data.has(start, sectionBytes)) return false;
   Vector4 P[kMaxDegree + 1];
-  const uint8_t* point = sec.data.data() + start + static_cast<size_t>(span.span - span.p) * pointBytes;
+  size_t point = start + static_cast<size_t>(span.span - span.p) * pointBytes;
   for (int j = 0; j <= span.p; ++j, point += pointBytes) {
     float v[3];
-    const uint8_t* q = point;
+    size_t q = point;
     for (int i = 0; i < 3; ++i) {
       if (mask & (0x10 << i)) {
-        uint32_t raw = b == 1 ? q[0] : static_cast<uint32_t>(q[0] | (q[1] << 8));
+        uint32_t raw = b == 1 ? sec.data.u8(q) : sec.data.u16(q);
         q += b;
         // A component marked both static and animated keeps its constant.
         v[i] = (mask & (1 << i)) ? statics[i] : dequantize(raw, format, mins[i], maxs[i]);
@@ -187,7 +187,9 @@ bool decodeRotation(Section& sec, uint8_t mask, uint32_t format, Vector4& out) {
   return true;
 }
 
-bool decodeTrack(Section& sec, const uint8_t* masks, BoneTransform& out) {
+bool decodeTrack(Section& sec, ByteView maskBytes, BoneTransform& out) {
+  // The track's formats byte and its translation, rotation and scale masks.
+  const uint8_t masks[4] = {maskBytes.u8(0), maskBytes.u8(1), maskBytes.u8(2), maskBytes.u8(3)};
   const uint8_t formats = masks[0];
   if (masks[1] == 0) {
     out.translation = {0, 0, 0, 0};
@@ -244,7 +246,7 @@ int32_t walkBlock(const hkaSplineCompressedAnimation& a, float time, TargetFor t
     if (maskPos + 4 > static_cast<uint64_t>(sectionsAt) || !data.has(maskPos, 4)) return t;
     BoneTransform* target = targetFor(t);
     BoneTransform decoded;
-    if (!decodeTrack(sec, data.data() + maskPos, decoded)) return t;
+    if (!decodeTrack(sec, data.sub(static_cast<size_t>(maskPos), 4), decoded)) return t;
     (target ? *target : scratch) = decoded;
   }
   return std::max(a.transformTrackCount, 0);

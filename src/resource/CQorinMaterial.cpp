@@ -64,8 +64,8 @@ void CQorinMaterial::prepare(int stain) {
   const ByteView file = bytes();
   bool indexSeen = false;
   for (uint32_t i = 0; i < layout_.samplerCount; ++i) {
-    const size_t at = layout_.samplersAt + size_t(i) * mtrl::kSamplerSize;
-    const uint32_t id = file.u32(at), flags = file.u32(at + 4), textureIndex = file.u32(at + 8);
+    const mtrl::Layout::Sampler sampler = layout_.sampler(file, i);
+    const uint32_t id = sampler.id, flags = sampler.flags, textureIndex = sampler.textureIndex;
     if (textureIndex >= layout_.textureCount) {
       debugTrace("FAILED textno range over id:%08X flgs:%08X: texno:%d/%d fname:%hs\r\n", id, flags, textureIndex,
                  layout_.textureCount, name().c_str());
@@ -119,8 +119,8 @@ void CQorinMaterial::bind(uint32_t phase) {
 
   pack.resetSwitch();
   for (uint32_t i = 0; i < layout_.keyCount; ++i) {
-    const size_t at = layout_.keysAt + size_t(i) * mtrl::kKeySize;
-    pack.setSwitch(file.u32(at), file.u32(at + 4));
+    const mtrl::Layout::Key key = layout_.key(file, i);
+    pack.setSwitch(key.id, key.value);
   }
   for (const auto& key : kFixedKeys) pack.setSwitch(key[0], key[1]);
   if (packName == "skin.shpk") pack.setSwitch(kSkinKey[0], kSkinKey[1]);
@@ -132,12 +132,12 @@ void CQorinMaterial::bind(uint32_t phase) {
 
   const ByteView values = file.sub(layout_.shaderValuesAt, layout_.shaderValueSize);
   for (uint32_t i = 0; i < layout_.constantCount; ++i) {
-    const size_t at = layout_.constantsAt + size_t(i) * mtrl::kConstantSize;
-    const uint32_t id = file.u32(at), offset = file.u16(at + 4), size = file.u16(at + 6);
+    const mtrl::Layout::Constant constant = layout_.constant(file, i);
+    const uint32_t offset = constant.offset;
     // Values are read only from the material's own shader values.
     if (offset >= values.size()) continue;
-    const uint32_t n = std::min<uint32_t>(size, static_cast<uint32_t>(values.size() - offset));
-    pack.setMaterialValue(id, values.data() + offset, n);
+    const uint32_t n = std::min<uint32_t>(constant.size, static_cast<uint32_t>(values.size() - offset));
+    pack.setMaterialValue(constant.id, values.sub(offset, n).data(), n);
   }
   uint32_t blockSize = 0;
   if (pack.getMaterialParameters(blockSize) && layout_.shaderValueSize != 0)

@@ -1,12 +1,11 @@
 #include "resource/CQorinShaderPack.h"
 
-#include "platform/core/ProcessContext.h"
-
 #include <algorithm>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 #include "archive/ArchiveHash.h"
+#include "platform/core/ProcessContext.h"
 #include "platform/core/Trace.h"
 #include "platform/gfx/DeviceCheck.h"
 #include "resource/ResourceDevice.h"
@@ -287,9 +286,9 @@ void CQorinShaderPack::setMaterialValue(uint32_t id, const void* bytes, uint32_t
   if (!hasData() || !bytes) return;
   const ByteView file = this->bytes();
   for (uint32_t i = 0; i < layout_.materialParamCount; ++i) {
-    const size_t at = layout_.materialParamsAt + size_t(i) * shpk::kMaterialParamSize;
-    if (file.u32(at) != id) continue;
-    const uint32_t offset = file.u16(at + 4);
+    const shpk::Layout::MaterialParam param = layout_.materialParam(file, i);
+    if (param.id != id) continue;
+    const uint32_t offset = param.offset;
     if (offset >= materialBlockSize_) continue;
     const size_t n = std::min<size_t>(size, materialBlockSize_ - offset);
     std::memcpy(reinterpret_cast<uint8_t*>(materialBlock_.data()) + offset, bytes, n);

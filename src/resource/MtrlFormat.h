@@ -29,6 +29,12 @@ constexpr uint32_t kKeySize = 8;
 constexpr uint32_t kConstantSize = 8;
 constexpr uint32_t kSamplerSize = 12;
 constexpr uint32_t kTextureSlots = 16;
+// Key record: key id, value (u32 each). Constant record: id (u32), offset and
+// size in bytes into the shader values (u16 each). Sampler record: id, flags,
+// texture index (u32 each).
+constexpr uint32_t kKeyIdAt = 0, kKeyValueAt = 4;
+constexpr uint32_t kConstantIdAt = 0, kConstantOffsetAt = 4, kConstantSizeAt = 6;
+constexpr uint32_t kSamplerIdAt = 0, kSamplerFlagsAt = 4, kSamplerTextureAt = 8;
 
 // Where everything lies, from the file start. Counts are cut to the records
 // that fit in the bytes (and samplers to the 16 texture slots).
@@ -48,6 +54,30 @@ struct Layout {
   uint32_t keyCount = 0, constantCount = 0, samplerCount = 0;
   uint32_t declaredSamplerCount = 0;
   bool damaged = false;
+
+  // Record i of a table (below its count) of the material's bytes.
+  struct Key {
+    uint32_t id = 0, value = 0;
+  };
+  Key key(ByteView bytes, uint32_t i) const {
+    const size_t at = keysAt + size_t(i) * kKeySize;
+    return {bytes.u32(at + kKeyIdAt), bytes.u32(at + kKeyValueAt)};
+  }
+  struct Constant {
+    uint32_t id = 0;
+    uint16_t offset = 0, size = 0;
+  };
+  Constant constant(ByteView bytes, uint32_t i) const {
+    const size_t at = constantsAt + size_t(i) * kConstantSize;
+    return {bytes.u32(at + kConstantIdAt), bytes.u16(at + kConstantOffsetAt), bytes.u16(at + kConstantSizeAt)};
+  }
+  struct Sampler {
+    uint32_t id = 0, flags = 0, textureIndex = 0;
+  };
+  Sampler sampler(ByteView bytes, uint32_t i) const {
+    const size_t at = samplersAt + size_t(i) * kSamplerSize;
+    return {bytes.u32(at + kSamplerIdAt), bytes.u32(at + kSamplerFlagsAt), bytes.u32(at + kSamplerTextureAt)};
+  }
 
   std::string_view string(ByteView bytes, uint32_t offset) const {
     if (offset >= stringSize) return {};

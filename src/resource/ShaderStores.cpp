@@ -1,8 +1,8 @@
 #include "resource/ShaderStores.h"
 
-#include "platform/core/ProcessContext.h"
-
 #include <map>
+
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 

@@ -26,6 +26,9 @@ constexpr uint32_t kNodeCountAt = 0x40;
 constexpr uint32_t kEntryHeadSize = 16;
 constexpr uint32_t kResourceSize = 16;
 constexpr uint32_t kMaterialParamSize = 8;
+// Material parameter: id (u32), offset and size in bytes into the material
+// block (u16 each).
+constexpr uint32_t kMaterialParamIdAt = 0, kMaterialParamOffsetAt = 4, kMaterialParamSizeAt = 6;
 constexpr uint32_t kKeySize = 8;
 constexpr uint32_t kGapAfterKeys = 8;
 constexpr uint32_t kNodeHeadSize = 8;  // u32 not read, u32 pass count
@@ -95,6 +98,16 @@ struct Layout {
 
   uint32_t keyTotal() const { return keyCounts[0] + keyCounts[1] + keyCounts[2] + keyCounts[3]; }
   uint32_t keyWords() const { return keyTotal() + kExtraKeyWords; }
+  // Material parameter i (below materialParamCount).
+  struct MaterialParam {
+    uint32_t id = 0;
+    uint16_t offset = 0, size = 0;
+  };
+  MaterialParam materialParam(ByteView bytes, uint32_t i) const {
+    const size_t at = materialParamsAt + size_t(i) * kMaterialParamSize;
+    return {bytes.u32(at + kMaterialParamIdAt), bytes.u16(at + kMaterialParamOffsetAt),
+            bytes.u16(at + kMaterialParamSizeAt)};
+  }
   // Node index (below nodesAt.size()) of the package's bytes.
   Node node(ByteView bytes, size_t index) const { return Node{bytes, nodesAt[index], keyWords()}; }
   // Key record k of key table t: the key's id and its default value.

@@ -15,6 +15,8 @@ constexpr const char* kPath = "chara/base_material/stainingtemplate.stm";
 constexpr uint32_t kCountAt = 0x04;
 constexpr uint32_t kKeysAt = 0x08;
 constexpr uint32_t kKeySize = 4;
+// Key record: the key (u16), then the number of its template (u16).
+constexpr uint32_t kKeyIdAt = 0, kKeyTemplateAt = 2;
 constexpr uint32_t kEntries = 128;
 constexpr uint32_t kEntryHalves = 12;
 constexpr uint32_t kEntrySize = kEntryHalves * 2;
@@ -28,10 +30,10 @@ class StainingTemplate {
   bool empty() const { return bytes_.empty(); }
 
   // The 12 half-floats of stain entry `stain` of the template the key names;
-  // null when the key is missing (the last pair with the key wins), its
+  // empty when the key is missing (the last pair with the key wins), its
   // template number is not below the count, the stain is outside 0..127, or
   // the entry lies past the bytes.
-  const uint8_t* entry(int key, int stain) const;
+  ByteView entry(int key, int stain) const;
 
  private:
   std::vector<uint8_t> bytes_;

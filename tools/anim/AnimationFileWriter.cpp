@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "anim/CQorinAnimation.h"
+#include "anim/PapFormat.h"
 #include "tools/anim/HavokObjectWriter.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/bytes/ByteWriter.h"
@@ -35,28 +36,28 @@ std::vector<uint8_t> writeAnimationFile(const AnimationFile& file) {
   }
   std::vector<uint8_t> havok = block.build();
 
-  const size_t infoOffset = 0x1A;
+  const size_t infoOffset = pap::kHeaderSize;
   const size_t count = n + file.extraHeaderEntries;
   const size_t havokOffset = infoOffset + count * kAnimationEntryBytes;
   if (havokOffset > 0xFFFF) throw std::invalid_argument("too many entries for a 16-bit block offset");
   ByteWriter out;
   out.raw("pap ", 4);
   out.padTo(havokOffset);
-  out.patch<uint16_t>(4, file.header4);
-  out.patch<uint16_t>(6, file.header6);
-  out.patch<uint16_t>(8, static_cast<uint16_t>(count));
-  out.patch<uint16_t>(10, file.skeletonId);
-  out.patch<uint16_t>(12, file.skeletonType);
-  out.patch<uint32_t>(14, static_cast<uint32_t>(infoOffset));
-  out.patch<uint16_t>(18, static_cast<uint16_t>(havokOffset));
-  out.patch<uint16_t>(22, 0);
+  out.patch<uint16_t>(pap::kHeader4At, file.header4);
+  out.patch<uint16_t>(pap::kHeader6At, file.header6);
+  out.patch<uint16_t>(pap::kEntryCountAt, static_cast<uint16_t>(count));
+  out.patch<uint16_t>(pap::kSkeletonIdAt, file.skeletonId);
+  out.patch<uint16_t>(pap::kSkeletonTypeAt, file.skeletonType);
+  out.patch<uint32_t>(pap::kInfoOffsetAt, static_cast<uint32_t>(infoOffset));
+  out.patch<uint16_t>(pap::kHavokOffsetAt, static_cast<uint16_t>(havokOffset));
+  out.patch<uint16_t>(pap::kThirdOffsetAt, 0);
   for (size_t i = 0; i < n; ++i) {
     const auto& e = file.entries[i];
     if (e.name.size() > kAnimationNameBytes) throw std::invalid_argument("entry name longer than 32 bytes");
     size_t at = infoOffset + i * kAnimationEntryBytes;
-    std::memcpy(out.bytes.data() + at, e.name.data(), e.name.size());
-    out.patch<uint32_t>(at + 32, e.extra[0]);
-    out.patch<uint32_t>(at + 36, e.extra[1]);
+    std::memcpy(out.bytes.data() + at + pap::kEntryNameAt, e.name.data(), e.name.size());
+    out.patch<uint32_t>(at + pap::kEntryExtraAt, e.extra[0]);
+    out.patch<uint32_t>(at + pap::kEntryExtraAt + 4, e.extra[1]);
   }
   out.raw(havok);
   return std::move(out.bytes);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "anim/CQorinSkeleton.h"
+#include "anim/SklbFormat.h"
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/bytes/ByteWriter.h"
 
@@ -27,22 +28,23 @@ std::vector<uint8_t> writeSkeletonFile(const SkeletonFile& file) {
   }
   std::vector<uint8_t> havok = block.build();
 
-  const size_t headerSize = file.layout0031 ? 0x30 : 0x20;
+  const size_t headerSize = file.layout0031 ? sklb::k0031HeaderSize : sklb::kHeaderSize;
   ByteWriter out;
   out.raw("blks", 4);
   out.padTo(headerSize);
   if (file.layout0031) {
-    out.patch<uint32_t>(4, kSkeletonHeader0031);
-    out.patch<uint32_t>(8, 0);
-    out.patch<uint32_t>(12, static_cast<uint32_t>(headerSize));
-    out.patch<uint32_t>(20, file.skeletonKey);
-    for (int k = 0; k < 4; ++k) out.patch<uint32_t>(24 + 4 * k, file.mappedKeys[k]);
+    out.patch<uint32_t>(sklb::kVersionAt, kSkeletonHeader0031);
+    out.patch<uint32_t>(sklb::k0031SecondOffsetAt, 0);
+    out.patch<uint32_t>(sklb::k0031HavokOffsetAt, static_cast<uint32_t>(headerSize));
+    out.patch<uint32_t>(sklb::k0031SkeletonKeyAt, file.skeletonKey);
+    for (int k = 0; k < sklb::kMappedKeyCount; ++k)
+      out.patch<uint32_t>(sklb::k0031MappedKeysAt + 4 * k, file.mappedKeys[k]);
   } else {
-    out.patch<uint32_t>(4, file.version);
-    out.patch<uint16_t>(8, 0);
-    out.patch<uint16_t>(10, static_cast<uint16_t>(headerSize));
-    out.patch<uint32_t>(12, file.skeletonKey);
-    for (int k = 0; k < 4; ++k) out.patch<uint32_t>(16 + 4 * k, file.mappedKeys[k]);
+    out.patch<uint32_t>(sklb::kVersionAt, file.version);
+    out.patch<uint16_t>(sklb::kSecondOffsetAt, 0);
+    out.patch<uint16_t>(sklb::kHavokOffsetAt, static_cast<uint16_t>(headerSize));
+    out.patch<uint32_t>(sklb::kSkeletonKeyAt, file.skeletonKey);
+    for (int k = 0; k < sklb::kMappedKeyCount; ++k) out.patch<uint32_t>(sklb::kMappedKeysAt + 4 * k, file.mappedKeys[k]);
   }
   out.raw(havok);
   return std::move(out.bytes);

@@ -47,18 +47,24 @@ std::vector<uint8_t> writeMtrl(const MtrlDef& def) {
   w.u16(0);
   w.u16(0);
   for (const auto& k : def.keys) {
-    w.u32(k.id);
-    w.u32(k.value);
+    const size_t at = w.size();
+    w.zeros(mtrl::kKeySize);
+    w.patch<uint32_t>(at + mtrl::kKeyIdAt, k.id);
+    w.patch<uint32_t>(at + mtrl::kKeyValueAt, k.value);
   }
   for (size_t i = 0; i < def.constants.size(); ++i) {
-    w.u32(def.constants[i].id);
-    w.u16(placed[i].first);
-    w.u16(placed[i].second);
+    const size_t at = w.size();
+    w.zeros(mtrl::kConstantSize);
+    w.patch<uint32_t>(at + mtrl::kConstantIdAt, def.constants[i].id);
+    w.patch<uint16_t>(at + mtrl::kConstantOffsetAt, placed[i].first);
+    w.patch<uint16_t>(at + mtrl::kConstantSizeAt, placed[i].second);
   }
   for (const auto& s : def.samplers) {
-    w.u32(s.id);
-    w.u32(s.flags);
-    w.u32(s.textureIndex);
+    const size_t at = w.size();
+    w.zeros(mtrl::kSamplerSize);
+    w.patch<uint32_t>(at + mtrl::kSamplerIdAt, s.id);
+    w.patch<uint32_t>(at + mtrl::kSamplerFlagsAt, s.flags);
+    w.patch<uint32_t>(at + mtrl::kSamplerTextureAt, s.textureIndex);
   }
   for (float f : values) w.f32(f);
   return w.bytes;
@@ -70,8 +76,10 @@ std::vector<uint8_t> writeStm(const StmDef& def) {
   w.u16(static_cast<uint16_t>(def.keys.size()));
   w.u16(0);
   for (const auto& [key, number] : def.keys) {
-    w.u16(key);
-    w.u16(number);
+    const size_t at = w.size();
+    w.zeros(stm::kKeySize);
+    w.patch<uint16_t>(at + stm::kKeyIdAt, key);
+    w.patch<uint16_t>(at + stm::kKeyTemplateAt, number);
   }
   for (const auto& t : def.templates)
     for (const auto& entry : t)

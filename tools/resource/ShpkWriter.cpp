@@ -58,9 +58,11 @@ std::vector<uint8_t> writeShpk(const ShpkDef& def) {
   for (const auto& s : def.vertexShaders) writeEntry(s, true);
   for (const auto& s : def.pixelShaders) writeEntry(s, false);
   for (const auto& p : def.materialParams) {
-    w.u32(p.id);
-    w.u16(p.offset);
-    w.u16(p.size);
+    const size_t at = w.size();
+    w.zeros(shpk::kMaterialParamSize);
+    w.patch<uint32_t>(at + shpk::kMaterialParamIdAt, p.id);
+    w.patch<uint16_t>(at + shpk::kMaterialParamOffsetAt, p.offset);
+    w.patch<uint16_t>(at + shpk::kMaterialParamSizeAt, p.size);
   }
   for (const auto& r : def.packageConstants) writeResource(w, strings, r);
   for (const auto& r : def.packageSamplers) writeResource(w, strings, r);

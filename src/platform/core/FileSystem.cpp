@@ -1,5 +1,4 @@
 #include "platform/core/FileSystem.h"
-#include "platform/core/ProcessContext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {

@@ -1,10 +1,11 @@
 #include "platform/core/FolderChooser.h"
-#include "platform/core/ProcessContext.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {

@@ -1,4 +1,5 @@
 #include "platform/core/KeyState.h"
+
 #include "platform/core/ProcessContext.h"
 
 namespace qorin {

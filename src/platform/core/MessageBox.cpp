@@ -1,7 +1,8 @@
 #include "platform/core/MessageBox.h"
-#include "platform/core/ProcessContext.h"
 
 #include <cstdio>
+
+#include "platform/core/ProcessContext.h"
 
 namespace qorin {
 namespace {
