@@ -3,10 +3,10 @@
 namespace qorin {
 namespace {
 
-constexpr size_t kFileSegmentOffset = 0x408;
-constexpr size_t kFileSegmentSize = 0x40C;
-constexpr size_t kFolderSegmentOffset = 0x4E4;
-constexpr size_t kFolderSegmentSize = 0x4E8;
+constexpr size_t kFileSegmentOffset = kFileSegmentOffsetAt;
+constexpr size_t kFileSegmentSize = kFileSegmentSizeAt;
+constexpr size_t kFolderSegmentOffset = kFolderSegmentOffsetAt;
+constexpr size_t kFolderSegmentSize = kFolderSegmentSizeAt;
 
 // The segment [offset, offset + size) of the index, cut to the file's bytes.
 ByteView segment(ByteView index, uint32_t offset, uint32_t size) {

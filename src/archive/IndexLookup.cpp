@@ -38,8 +38,8 @@ uint32_t lookUpInIndex(const IndexLayout& layout, const IndexOrder& order, const
     // Past every folder record the file records are searched from their start.
     if (folder < recordCount(layout.folders, kFolderRecordSize)) {
       size_t at = folder * kFolderRecordSize;
-      if (layout.folders.u32(at) != key.folderHash) return 0;
-      uint32_t first = layout.folders.u32(at + 4);
+      if (layout.folders.u32(at + kFolderHashAt) != key.folderHash) return 0;
+      uint32_t first = layout.folders.u32(at + kFolderFirstFileAt);
       // A folder whose first entry lies outside the file segment has no entries we can read.
       if (first < layout.filesOffset || first - layout.filesOffset > layout.files.size()) return 0;
       cursor = first - layout.filesOffset;
@@ -50,16 +50,16 @@ uint32_t lookUpInIndex(const IndexLayout& layout, const IndexOrder& order, const
   ByteView files = layout.files.from(cursor);
   uint64_t target = uint64_t{key.folderHash} << 32 | key.fileHash;
   size_t at = firstNotBelow<uint64_t>(files, kFileRecordSize, target, sorted) * kFileRecordSize;
-  if (!files.has(at, kFileRecordSize) || files.u64(at) != target) return 0;
-  return entryOffset(files.u32(at + 8), datNumber);
+  if (!files.has(at, kFileRecordSize) || files.u64(at + kFileHashAt) != target) return 0;
+  return entryOffset(files.u32(at + kFileLocationAt), datNumber);
 }
 
 uint32_t lookUpInIndex2(const IndexLayout& layout, const IndexOrder& order, const ArchiveKey& key,
                         uint32_t& datNumber) {
   size_t at = firstNotBelow<uint32_t>(layout.files, kFullPathRecordSize, key.fullHash, order.filesSorted) *
               kFullPathRecordSize;
-  if (!layout.files.has(at, kFullPathRecordSize) || layout.files.u32(at) != key.fullHash) return 0;
-  return entryOffset(layout.files.u32(at + 4), datNumber);
+  if (!layout.files.has(at, kFullPathRecordSize) || layout.files.u32(at + kFullPathHashAt) != key.fullHash) return 0;
+  return entryOffset(layout.files.u32(at + kFullPathLocationAt), datNumber);
 }
 
 }  // namespace

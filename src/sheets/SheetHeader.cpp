@@ -36,7 +36,7 @@ bool SheetHeader::listsLanguage(uint32_t id) const {
   for (uint32_t i = 0; i < languageCount; ++i, at += kSheetLanguageEntrySize) {
     if (!bytes.has(at, kSheetLanguageEntrySize)) return false;
     // Little-endian, unlike the rest of the file.
-    if (static_cast<uint32_t>(bytes.u8(at) | bytes.u8(at + 1) << 8) == id) return true;
+    if (bytes.u16(at) == id) return true;
   }
   return false;
 }

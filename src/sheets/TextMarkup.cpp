@@ -58,9 +58,9 @@ size_t decodeStringExpr(ByteView bytes, size_t at, TextWriter& out, MarkupContex
 
 size_t expandPayload(ByteView text, size_t at, TextWriter& out, MarkupContext& context) {
   if (!text.has(at, 2)) return 0;
-  uint8_t kind = text.u8(at + 1);
+  uint8_t kind = text.u8(at + kMarkupKindAt);
   uint32_t length = 0;  // the forms without a value give an empty body
-  size_t w = decodeInt(text, at + 2, length);
+  size_t w = decodeInt(text, at + kMarkupLengthAt, length);
   if (w == 0) return 0;
   uint64_t width = 2 + uint64_t{w} + length + 1;
   if (width > text.size() - at) return 0;

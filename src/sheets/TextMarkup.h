@@ -18,6 +18,10 @@
 namespace qorin {
 
 constexpr uint8_t kMarkupStart = 0x02;
+// A markup record: the start byte, its kind, then the length of its body as a
+// packed integer.
+constexpr size_t kMarkupKindAt = 1;
+constexpr size_t kMarkupLengthAt = 2;
 constexpr uint8_t kMarkupLineBreak = 0x10;
 constexpr uint8_t kMarkupBothAlternatives = 0x08;
 constexpr uint8_t kMarkupSheetReference = 0x28;

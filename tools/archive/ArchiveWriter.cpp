@@ -10,6 +10,7 @@
 
 #include "archive/ArchiveKey.h"
 #include "archive/EntryFormat.h"
+#include "archive/IndexLayout.h"
 #include "archive/GameArchive.h"
 
 namespace qorin::tools {
@@ -247,17 +248,17 @@ std::map<std::string, std::vector<uint8_t>> ArchiveWriter::files() const {
   for (auto& [cat, located] : byCategory) {
     auto it = categories_.find(cat);
     CategoryOptions opts = it == categories_.end() ? CategoryOptions{} : it->second;
-    std::vector<uint8_t> index(0x800, 0);
+    std::vector<uint8_t> index(kIndexHeaderSize, 0);
     if (opts.indexVariant == 2) {
       std::sort(located.begin(), located.end(), [](const Located& a, const Located& b) { return a.key.fullHash < b.key.fullHash; });
       size_t start = index.size();
       for (const Located& l : located) {
         size_t at = index.size();
-        put32(index, at, l.key.fullHash);
-        put32(index, at + 4, l.location);
+        put32(index, at + kFullPathHashAt, l.key.fullHash);
+        put32(index, at + kFullPathLocationAt, l.location);
       }
-      put32(index, 0x408, static_cast<uint32_t>(start));
-      put32(index, 0x40C, static_cast<uint32_t>(index.size() - start));
+      put32(index, kFileSegmentOffsetAt, static_cast<uint32_t>(start));
+      put32(index, kFileSegmentSizeAt, static_cast<uint32_t>(index.size() - start));
     } else {
       std::sort(located.begin(), located.end(), [](const Located& a, const Located& b) {
         return a.key.folderHash != b.key.folderHash ? a.key.folderHash < b.key.folderHash : a.key.fileHash < b.key.fileHash;
@@ -268,24 +269,23 @@ std::map<std::string, std::vector<uint8_t>> ArchiveWriter::files() const {
         size_t at = index.size();
         if (folders.empty() || folders.back().first != l.key.folderHash)
           folders.emplace_back(l.key.folderHash, static_cast<uint32_t>(at));
-        put32(index, at, l.key.fileHash);
-        put32(index, at + 4, l.key.folderHash);
-        put32(index, at + 8, l.location);
-        put32(index, at + 12, 0);
+        index.resize(at + kFileRecordSize, 0);
+        put32(index, at + kFileHashAt, l.key.fileHash);
+        put32(index, at + kFileFolderHashAt, l.key.folderHash);
+        put32(index, at + kFileLocationAt, l.location);
       }
-      put32(index, 0x408, static_cast<uint32_t>(start));
-      put32(index, 0x40C, static_cast<uint32_t>(index.size() - start));
+      put32(index, kFileSegmentOffsetAt, static_cast<uint32_t>(start));
+      put32(index, kFileSegmentSizeAt, static_cast<uint32_t>(index.size() - start));
       if (opts.folderSegment) {
         size_t folderStart = index.size();
         for (auto& [hash, first] : folders) {
           size_t at = index.size();
-          put32(index, at, hash);
-          put32(index, at + 4, first);
-          put32(index, at + 8, 0);
-          put32(index, at + 12, 0);
+          index.resize(at + kFolderRecordSize, 0);
+          put32(index, at + kFolderHashAt, hash);
+          put32(index, at + kFolderFirstFileAt, first);
         }
-        put32(index, 0x4E4, static_cast<uint32_t>(folderStart));
-        put32(index, 0x4E8, static_cast<uint32_t>(index.size() - folderStart));
+        put32(index, kFolderSegmentOffsetAt, static_cast<uint32_t>(folderStart));
+        put32(index, kFolderSegmentSizeAt, static_cast<uint32_t>(index.size() - folderStart));
       }
     }
     std::snprintf(name, sizeof name, "%02x%04x.win32.index%s", cat, 0, opts.indexVariant == 2 ? "2" : "");
