@@ -178,7 +178,7 @@ int runRender(const std::vector<std::string>& args) {
   cli.add_option("--distance", camera.distance, "camera distance, kept within 0.2 to 400 (default 2)");
   cli.add_flag("--transparent", captureOptions.transparent,
                "background alpha 0 where no character covers it (PNG and WebP)");
-  cli.add_option("--frames", captureOptions.frames,
+  CLI::Option* framesOption = cli.add_option("--frames", captureOptions.frames,
                  "N frames from --time on: an animated .webp or .gif, or numbered PNGs (--out walk%03d.png)");
   cli.add_option("--fps", captureOptions.fps, "frames a second of --frames (default 30)");
   cli.add_flag("--turntable", captureOptions.turntable, "turn the camera once around over the frames from --yaw");
@@ -196,7 +196,7 @@ int runRender(const std::vector<std::string>& args) {
   if (!size) return fail("--size needs WxH, each 1 to " + std::to_string(kMaxPictureSide));
   for (float value : {time, camera.yaw, camera.pitch, camera.distance})
     if (!std::isfinite(value)) return fail("--time, --yaw, --pitch and --distance need finite numbers");
-  if (captureOptions.frames < 0 || captureOptions.frames > kMaxFrames)
+  if (framesOption->count() > 0 && (captureOptions.frames < 1 || captureOptions.frames > kMaxFrames))
     return fail("--frames needs 1 to " + std::to_string(kMaxFrames));
   if (!std::isfinite(captureOptions.fps) || captureOptions.fps <= 0.0f || captureOptions.fps > 1000.0f)
     return fail("--fps needs a number above 0, at most 1000");
