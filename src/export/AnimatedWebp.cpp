@@ -33,7 +33,10 @@ bool AnimatedWebp::add(const uint8_t* rgba, int startMs, std::string& error) {
     config.lossless = 0;
     config.quality = *quality_;
   } else {
-    config.lossless = 1;
+    // Level 1 of libwebp's 0 (fastest) to 9 (smallest) lossless presets: on
+    // the demo's monster at 512 x 512 the default setting made a sixth less
+    // bytes in three times the time, which a capture of many frames feels.
+    WebPConfigLosslessPreset(&config, 1);
     // Keep the colour under fully transparent pixels as it was drawn.
     config.exact = 1;
   }

@@ -15,7 +15,8 @@ bool encodeWebpPicture(const uint8_t* rgba, int width, int height, std::optional
   if (quality) {
     config.quality = *quality;
   } else {
-    config.lossless = 1;
+    // The same fast lossless level as the animations (AnimatedWebp).
+    WebPConfigLosslessPreset(&config, 1);
     config.exact = 1;
   }
   picture.width = width;
