@@ -25,6 +25,7 @@
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
+#include "app/commands/FileWarnings.h"
 #include "app/commands/RenderPicture.h"
 #include "app/shell/GameFolder.h"
 #include "app/shell/OrbitCamera.h"
@@ -317,6 +318,9 @@ int runRenderBatch(const std::vector<std::string>& args) {
   }
   if (terminal) std::fprintf(stderr, "\n");
   releaseDevice();
+  // The files any character needed and could not use, once each, as render
+  // names them.
+  printFileWarnings("render");
 
   std::string shardText2;
   if (shard.count > 1)
