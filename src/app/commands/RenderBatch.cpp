@@ -302,6 +302,7 @@ int runRenderBatch(const std::vector<std::string>& args) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   Tally tally;
+  if (terminal) std::fprintf(stderr, "%s", batchProgressLine(0, taken.size(), 0.0).c_str());
   for (size_t index : taken) {
     const BatchItem& item = items[index];
     const std::string path = (folder / (batchFileStem(item.name) + (settings.webp ? ".webp" : ".png"))).string();
@@ -322,12 +323,12 @@ int runRenderBatch(const std::vector<std::string>& args) {
   // names them.
   printFileWarnings("render");
 
-  std::string shardText2;
+  std::string shardNote;
   if (shard.count > 1)
-    shardText2 = " (shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) + " of " +
+    shardNote = " (shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) + " of " +
                  std::to_string(items.size()) + ")";
   std::printf("%zu rendered, %zu already there, %zu failed, of %zu%s in %.1f s\n", tally.rendered, tally.skipped,
-              tally.failed, taken.size(), shardText2.c_str(), seconds());
+              tally.failed, taken.size(), shardNote.c_str(), seconds());
   if (tally.failed > 0) {
     std::fprintf(stderr, "qorinview render: %zu failed; see %s\n", tally.failed, failuresPath.c_str());
     return kSomeFailed;
