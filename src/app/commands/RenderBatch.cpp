@@ -296,6 +296,7 @@ int runRenderBatch(const std::vector<std::string>& args) {
   std::vector<size_t> taken;
   for (size_t i = 0; i < items.size(); ++i)
     if (shard.takes(i)) taken.push_back(i);
+  // The bar is redrawn in place ("\r", then erase to the end of the line).
   const bool terminal = ::isatty(STDERR_FILENO) == 1;
   const auto start = std::chrono::steady_clock::now();
   auto seconds = [&start] {
@@ -315,7 +316,7 @@ int runRenderBatch(const std::vector<std::string>& args) {
       ++tally.failed;
       failures.add(item.name, reason);
     }
-    if (terminal) std::fprintf(stderr, "\r%s", batchProgressLine(tally.done(), taken.size(), seconds()).c_str());
+    if (terminal) std::fprintf(stderr, "\r%s\x1b[K", batchProgressLine(tally.done(), taken.size(), seconds()).c_str());
   }
   if (terminal) std::fprintf(stderr, "\n");
   releaseDevice();
