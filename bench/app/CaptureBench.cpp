@@ -117,7 +117,8 @@ void BM_HundredInOneBatchProcess(benchmark::State& state) {
   const std::filesystem::path list = workspace().root / "hundred.tsv";
   {
     std::ofstream file(list);
-    for (const Item& item : hundredCharacters()) file << item.name << '\t' << item.kind << '\t' << item.argument << '\n';
+    for (const Item& item : hundredCharacters())
+      file << item.name << '\t' << item.kind << '\t' << item.argument << '\n';
   }
   for (auto _ : state) {
     state.PauseTiming();

@@ -145,7 +145,8 @@ TEST_F(FrameTest, TransparentBackgroundMasksTheBackgroundAndLeavesThePictureAlon
   ASSERT_EQ(transparent.coverage.size(), size_t(image.width) * image.height);
   auto covered = [&](PlanePoint p) {
     const float half = camera().distance * std::tan(kFrameFieldOfViewY / 2);
-    const size_t x = size_t(512.0f + p.x / half * 512.0f), y = size_t(512.0f - (p.y - camera().targetHeight) / half * 512.0f);
+    const size_t x = size_t(512.0f + p.x / half * 512.0f);
+    const size_t y = size_t(512.0f - (p.y - camera().targetHeight) / half * 512.0f);
     return int(transparent.coverage[y * image.width + x]);
   };
   for (PlanePoint inside : {PlanePoint{0, 0.8f}, {0.3f, 0.1f}, {-0.3f, 1.5f}})
