@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chara/CQorinCharactor.h"
 #include "chara/CharacterChoice.h"
@@ -33,6 +34,7 @@ struct FrameInputs {
   // Sets the animation clock before the frame; without it the clock goes on
   // from the last frame.
   std::optional<float> time;
+  bool transparentBackground = false;
 };
 
 struct FrameResult {
@@ -43,6 +45,10 @@ struct FrameResult {
   // The clock after the frame (advanced by one frame step).
   float time = 0.0f;
   FrameTimings timings;
+  // With transparentBackground: one byte per back-buffer pixel, rows from the
+  // top, 255 where the character covers the pixel and 0 where only the
+  // background shows (alpha for a transparent picture); empty otherwise.
+  std::vector<uint8_t> coverage;
 };
 
 // The bit of an animation key in FrameInputs::heldAnimationKeys.

@@ -3,6 +3,7 @@
 #include "render/RenderFrame.h"
 
 #include <chrono>
+#include <vector>
 
 #include "chara/CharacterFactory.h"
 #include "platform/core/Trace.h"
@@ -123,9 +124,25 @@ void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* n
   device.EndScene();
 }
 
+// Which back-buffer pixels the character covers, from the depth the phases
+// left: every phase writes depth, so a pixel still at the cleared far value
+// 1.0 shows only the background. The colour's own alpha cannot tell: the
+// shaders write what they like there and phase 10 blends it.
+std::vector<uint8_t> readCoverage(Device& device) {
+  std::vector<uint8_t> coverage;
+  RefPtr<Surface> depth;
+  PixelImage image;
+  if (FAILED(device.GetDepthStencilSurface(depth.put())) || !depth ||
+      FAILED(device.ReadSurfacePixels(depth.get(), image)))
+    return coverage;
+  coverage.resize(size_t(image.width) * image.height);
+  for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = image.rgba[i * 4] < 1.0f ? 255 : 0;
+  return coverage;
+}
+
 // Steps 9 to 19: everything from the transforms to Present.
 void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& frame, const FrameInputs& inputs,
-                    const OrbitCamera& camera, Clock::time_point& mark) {
+                    const OrbitCamera& camera, Clock::time_point& mark, FrameResult& result) {
   FrameResources& resources = frame.resources();
   FrameTimings& timings = frame.timings();
   setTransforms(device, inputs, camera);
@@ -167,6 +184,7 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& fr
 
   drawBackBufferPhases(device, character, normalTexture.get());
   normalTexture.reset();
+  if (inputs.transparentBackground) result.coverage = readCoverage(device);
   timings.drawNs = elapsedNs(mark);
 
   debugTrace("=============Present \r\n");
@@ -209,7 +227,7 @@ FrameResult renderFrame(FrameContext& frame, const FrameInputs& inputs) {
     frame.setAnimationTime(character->update(frame.animationTime()) + kFrameStep);
     timings.poseNs = elapsedNs(mark);
 
-    drawAndPresent(*device, *character, frame, inputs, camera, mark);
+    drawAndPresent(*device, *character, frame, inputs, camera, mark, result);
     result.drawn = true;
   }
   resources.end();

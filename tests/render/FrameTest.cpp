@@ -122,6 +122,41 @@ TEST_F(FrameTest, MonsterIsDrawnThroughAllThreePhases) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A transparent background comes as a coverage mask beside an unchanged
+// picture: the mask follows what was drawn (the body's own alpha, blended at
+// half strength in phase 10, would say little).
+TEST_F(FrameTest, TransparentBackgroundMasksTheBackgroundAndLeavesThePictureAlone) {
+  QORIN_REQUIRE_FRAME_DEVICE();
+  tools::ArchiveWriter writer;
+  choice.monster = addFrameMonster(writer);
+  useFolder(writer);
+  show(kKindMonster);
+  camera().distance = 4.0f;
+  inputs.time = 0.0f;
+  const FrameResult opaque = renderFrame();
+  EXPECT_TRUE(opaque.coverage.empty());
+  const gfx::PixelImage opaqueImage = backBuffer();
+
+  inputs.transparentBackground = true;
+  inputs.time = 0.0f;
+  const FrameResult transparent = renderFrame();
+  const gfx::PixelImage image = backBuffer();
+  EXPECT_EQ(image.rgba, opaqueImage.rgba);
+  ASSERT_EQ(transparent.coverage.size(), size_t(image.width) * image.height);
+  auto covered = [&](PlanePoint p) {
+    const float half = camera().distance * std::tan(kFrameFieldOfViewY / 2);
+    const size_t x = size_t(512.0f + p.x / half * 512.0f);
+    const size_t y = size_t(512.0f - (p.y - camera().targetHeight) / half * 512.0f);
+    return int(transparent.coverage[y * image.width + x]);
+  };
+  for (PlanePoint inside : {PlanePoint{0, 0.8f}, {0.3f, 0.1f}, {-0.3f, 1.5f}})
+    EXPECT_EQ(covered(inside), 255) << inside.x << "," << inside.y;
+  for (PlanePoint outside : {PlanePoint{0.5f, 0.8f}, {-0.5f, 0.8f}, {0, 1.7f}, {0, -0.1f}})
+    EXPECT_EQ(covered(outside), 0) << outside.x << "," << outside.y;
+  EXPECT_EQ(transparent.coverage.front(), 0);
+  EXPECT_EQ(transparent.coverage.back(), 0);
+}
+
 TEST_F(FrameTest, HumanDrawsThirteenModelsAndItsFaceDecal) {
   QORIN_REQUIRE_FRAME_DEVICE();
   tools::ArchiveWriter writer;

@@ -1,0 +1,202 @@
+// qorinview render --batch / --sheet on the demo game: one picture a
+// character, failures listed and the run going on, resume by skipping what
+// exists, exit codes, and shards that split the list without overlap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "PictureDecoding.h"
+#include "TestSupport.h"
+#include "tools/demo/DemoContent.h"
+
+namespace qorin::test {
+namespace {
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The pictures in a folder, by file name.
+std::set<std::string> pictures(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "failures.tsv") names.insert(name);
+  }
+  return names;
+}
+
+class BatchCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    game_ = new TempDir;
+    std::string error;
+    ASSERT_TRUE(demo::writeDemoGame(game_->folder(), error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete game_;
+    game_ = nullptr;
+  }
+  // Runs render in the work folder; env is put before the program.
+  CommandResult render(const std::string& args, const std::string& env = "") {
+    return runCommand("cd '" + work.path().string() + "' && " + env + " '" + qorinviewPath() + "' render --game '" +
+                      game_->path().string() + "' " + args);
+  }
+  // The demo's characters as qorin-demo --characters lists them, plus lines.
+  std::string writeList(const std::string& extra = "") {
+    std::string text;
+    for (const auto& c : demo::demoCharacters()) text += c.name + "\t" + c.kind + "\t" + c.argument + "\n";
+    const auto path = work.path() / "list.tsv";
+    std::ofstream(path) << text << extra;
+    return path.string();
+  }
+  std::filesystem::path dir(const std::string& name) const { return work.path() / name; }
+  static TempDir* game_;
+  TempDir work;
+};
+TempDir* BatchCommand::game_ = nullptr;
+
+#define SKIP_WITHOUT_DEVICE(result) \
+  if ((result).exitCode == 1 && (result).err.find("no device") != std::string::npos) GTEST_SKIP() << (result).err
+
+TEST_F(BatchCommand, FailuresAreListedTheRestDrawnAndAResumedRunSkipsWhatExists) {
+  const std::string list = writeList("Nobody\tmonster\t9:9:9\nGarbled\tmonster\t1:x\n\nno tabs here\n");
+  const std::string args = "--batch '" + list + "' --out-dir '" + dir("out").string() + "' --size 64x64";
+  CommandResult r = render(args);
+  SKIP_WITHOUT_DEVICE(r);
+  ASSERT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.out.find("5 rendered, 0 already there, 3 failed, of 8"), std::string::npos) << r.out;
+  EXPECT_EQ(pictures(dir("out")),
+            (std::set<std::string>{"Aldric.png", "Mira.png", "Demo Bird.png", "Horned Blob.png", "Demo Sword.png"}));
+  const std::string failures = readText(dir("out") / "failures.tsv");
+  for (const char* line : {"Nobody\tnothing of the character could be drawn (chara/monster/m0009",
+                           "Garbled\t--monster needs ID:BODY:VARIANT", "line 9\texpected NAME<TAB>KIND<TAB>ARGUMENT"})
+    EXPECT_NE(failures.find(line), std::string::npos) << failures;
+  EXPECT_EQ(std::count(failures.begin(), failures.end(), '\n'), 3);
+
+  // Each picture is the one render draws for that character alone.
+  for (const auto& c : demo::demoCharacters()) {
+    SCOPED_TRACE(c.name);
+    const auto alone = dir(c.name + ".png");
+    ASSERT_EQ(render("--" + c.kind + " '" + c.argument + "' --size 64x64 --out '" + alone.string() + "'").exitCode, 0);
+    EXPECT_EQ(differingPixels(readPng(dir("out") / (c.name + ".png")), readPng(alone)), 0u);
+  }
+
+  // Resume: a picture that is there stays as it is; a missing one is drawn.
+  writeBytes(dir("out") / "Aldric.png", {'k', 'e', 'e', 'p'});
+  std::filesystem::remove(dir("out") / "Mira.png");
+  r = render(args);
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.out.find("1 rendered, 4 already there, 3 failed, of 8"), std::string::npos) << r.out;
+  EXPECT_EQ(readBytes(dir("out") / "Aldric.png"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(readPng(dir("out") / "Mira.png").width, 64);
+  // The failures file is this run's, and no temporary file is left.
+  EXPECT_EQ(std::count(failures.begin(), failures.end(), '\n'), 3);
+  EXPECT_EQ(readText(dir("out") / "failures.tsv"), failures);
+  for (const auto& name : pictures(dir("out"))) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+TEST_F(BatchCommand, AllDrawnExitsZeroAndTransparentWebpKeepsTheSingleRendersPixels) {
+  const auto list = work.path() / "two.tsv";
+  std::ofstream(list) << "blob\tmonster\t1:1:1\r\nsword\tweapon\t101:1:1:4\r\n";
+  CommandResult r = render("--batch '" + list.string() + "' --out-dir '" + dir("webp").string() +
+                           "' --size 48x64 --format webp --transparent --time 0.4 --yaw 0.3");
+  SKIP_WITHOUT_DEVICE(r);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir("webp") / "failures.tsv"));
+  EXPECT_EQ(pictures(dir("webp")), (std::set<std::string>{"blob.webp", "sword.webp"}));
+  ASSERT_EQ(render("--monster 1:1:1 --size 48x64 --transparent --time 0.4 --yaw 0.3 --out '" +
+                   dir("blob.png").string() + "'")
+                .exitCode,
+            0);
+  WebpFrames webp;
+  ASSERT_TRUE(readWebp(dir("webp") / "blob.webp", webp));
+  ASSERT_EQ(webp.frames.size(), 1u);
+  EXPECT_EQ(webp.frames[0].rgba, readPng(dir("blob.png")).rgba);
+}
+
+TEST_F(BatchCommand, NothingThatCanRunExitsOne) {
+  const std::string list = writeList();
+  const std::string out = " --out-dir '" + dir("none").string() + "'";
+  struct Case {
+    std::string args, env, message;
+  };
+  const Case cases[] = {
+      {"--batch '" + dir("missing.tsv").string() + "'" + out, "", "cannot read the list"},
+      {"--batch '" + list + "'" + out + " --format gif", "", "--format needs png or webp"},
+      {"--batch '" + list + "'" + out + " --shard 3/3", "", "--shard"},
+      {"--batch '" + list + "'" + out + " --shard 1", "", "--shard needs K/N"},
+      {"--batch '" + list + "'" + out, "JOB_COMPLETION_INDEX=1", "give --shards N"},
+      {"--batch '" + list + "'" + out + " --shards 2", "", "--shards goes with"},
+      {"--sheet Nowhere" + out, "", "--sheet needs"},
+      {"--batch '" + list + "' --sheet mount" + out, "", "excludes"},
+      {"--batch '" + list + "'", "", "--out-dir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CommandResult r = render(c.args, c.env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir("none")));
+  }
+  const CommandResult r = runCommand("cd '" + work.path().string() + "' && '" + qorinviewPath() +
+                                     "' render --game '" + work.path().string() + "' --batch '" + list + "'" + out);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("not a valid game folder"), std::string::npos) << r.err;
+}
+
+TEST_F(BatchCommand, ShardsAreDisjointAndTogetherTheWholeListWhateverSaysWhichShard) {
+  const std::string list = writeList();
+  std::set<std::string> all;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::string base = "--batch '" + list + "' --size 32x32 --out-dir ";
+    const std::string shard = "k" + std::to_string(k);
+    CommandResult r = render(base + "'" + dir(shard).string() + "' --shard " + std::to_string(k) + "/3");
+    SKIP_WITHOUT_DEVICE(r);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("(shard " + std::to_string(k) + "/3 of 5)"), std::string::npos) << r.out;
+    const std::set<std::string> mine = pictures(dir(shard));
+    for (const std::string& name : mine) EXPECT_TRUE(all.insert(name).second) << name << " in two shards";
+    // A Kubernetes Indexed Job and a Slurm array starting at 1 name the same shard.
+    ASSERT_EQ(render(base + "'" + dir(shard + "job").string() + "' --shards 3",
+                     "JOB_COMPLETION_INDEX=" + std::to_string(k))
+                  .exitCode,
+              0);
+    EXPECT_EQ(pictures(dir(shard + "job")), mine);
+    ASSERT_EQ(render(base + "'" + dir(shard + "slurm").string() + "'",
+                     "SLURM_ARRAY_TASK_ID=" + std::to_string(k + 1) +
+                         " SLURM_ARRAY_TASK_MIN=1 SLURM_ARRAY_TASK_COUNT=3")
+                  .exitCode,
+              0);
+    EXPECT_EQ(pictures(dir(shard + "slurm")), mine);
+  }
+  EXPECT_EQ(all.size(), demo::demoCharacters().size());
+}
+
+TEST_F(BatchCommand, SheetDrawsEveryRowThatChoosesACharacterNamedByRow) {
+  CommandResult r = render("--sheet minion --size 32x32 --out-dir '" + dir("minions").string() + "'");
+  SKIP_WITHOUT_DEVICE(r);
+  ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 2) << r.err;
+  std::set<std::string> drawn = pictures(dir("minions"));
+  ASSERT_FALSE(drawn.empty());
+  // The sheet's own name takes the same rows.
+  r = render("--sheet Companion --size 32x32 --out-dir '" + dir("companions").string() + "'");
+  EXPECT_EQ(pictures(dir("companions")), drawn);
+  const std::string first = *drawn.begin();
+  const std::string row = first.substr(0, first.find('.'));
+  EXPECT_EQ(row.find_first_not_of("0123456789"), std::string::npos) << first;
+  ASSERT_EQ(render("--minion " + row + " --size 32x32 --out '" + dir("alone.png").string() + "'").exitCode, 0);
+  EXPECT_EQ(differingPixels(readPng(dir("minions") / first), readPng(dir("alone.png"))), 0u);
+}
+
+}  // namespace
+}  // namespace qorin::test
