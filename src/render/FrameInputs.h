@@ -33,6 +33,10 @@ struct FrameInputs {
   // Sets the animation clock before the frame; without it the clock goes on
   // from the last frame.
   std::optional<float> time;
+  bool transparentBackground = false;
+  // Added to the middle of the character's bounds that the camera looks at
+  // (the viewer's vertical pan); 0 keeps the target at the middle.
+  float targetHeightOffset = 0.0f;
 };
 
 struct FrameResult {

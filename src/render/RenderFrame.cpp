@@ -199,7 +199,7 @@ FrameResult renderFrame(FrameContext& frame, const FrameInputs& inputs) {
     passParameters(*character, *inputs.choice, resources);
     character->computeBounds(box);
     OrbitCamera camera = inputs.camera;
-    camera.targetHeight = (box.minimum.y + box.maximum.y) * 0.5f;
+    camera.targetHeight = (box.minimum.y + box.maximum.y) * 0.5f + inputs.targetHeightOffset;
     result.targetHeight = camera.targetHeight;
     timings.prepareNs = elapsedNs(mark);
 
