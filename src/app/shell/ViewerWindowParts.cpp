@@ -85,10 +85,10 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
 std::string ViewerWindowParts::viewHint() const {
   if (viewState() != kViewStateShowing)
     return "Choose what to show with the toolbar: 1 Select Model, 2 Weapon, 3 Character Edit";
+  // The weapon kind with no weapon picked yet draws an empty model.
+  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0) return "Pick a weapon in the Weapon dialog";
   if (lastDrawn_) return "";
   switch (ui::characterKind()) {
-    case 4:
-      return "Pick a weapon in the Weapon dialog";
     case 0:
       return "Pick a character in Select Model";
     default:

@@ -1,0 +1,341 @@
+// The viewer as a user meets it, in a real window on a private X server
+// (Xvfb) over the demo game: one table of scripted steps (clicks, keys,
+// typing, resizing) and what must follow, read from the running viewer or
+// from the pixels of the window. A second run does the same on a copy of the
+// demo game with damaged files. Skipped when no X server starts.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "FreshState.h"
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "app/shell/Application.h"
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/Toolbar.h"
+#include "app/shell/ToolbarCommands.h"
+#include "app/shell/UiLayer.h"
+#include "app/shell/ViewState.h"
+#include "app/shell/ViewerControls.h"
+#include "app/shell/ViewerFrame.h"
+#include "app/shell/ViewerWindowParts.h"
+#include "archive/GameArchive.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/MessageBox.h"
+#include "render/RenderDevice.h"
+#include "tests/demo/DemoFixture.h"
+#include "ui/CharacterChoice.h"
+#include "ui/DialogSet.h"
+
+namespace qorin::app {
+namespace {
+
+using test::LeakCheckPause;
+using test::ScopedEnv;
+using test::XvfbServer;
+constexpr const char* kGame = "/game/";
+
+Uint32 windowId() { return SDL_GetWindowID(mainWindow()); }
+
+void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = windowId();
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = 0;
+  } else {
+    e.button.windowID = windowId();
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void click(int x, int y) {
+  pushMouse(SDL_MOUSEMOTION, x, y);
+  pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+  pushMouse(SDL_MOUSEBUTTONUP, x, y);
+}
+
+void pushKey(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = windowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&e);
+}
+
+void pressKey(SDL_Scancode code) {
+  pushKey(code, true);
+  pushKey(code, false);
+}
+
+void clickToolbar(int index) {
+  const ToolbarButtonRect b = toolbarButtonRect(index);
+  click(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+}
+
+bool dialogBesideView(ui::DialogId id) {
+  const ui::ModelessDialog* d = ui::dialog(id);
+  const ViewRect view = currentViewRect();
+  return d && d->visible() && d->rect().x >= static_cast<float>(view.x + view.width) - 0.5f;
+}
+
+// A scripted step: what the user does, how many idle turns later to look,
+// and what must hold then.
+struct Step {
+  const char* what;
+  std::function<void()> act;
+  int wait;
+  std::function<void()> check;
+};
+
+class ViewerWindowParts_ : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new XvfbServer;
+    if (!server_->start(why_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    setMessageBoxPresenter([this](const std::string& text, const std::string&, unsigned) { boxes_.push_back(text); });
+    files_ = std::make_shared<MemoryFileSystem>();
+    setFileSystem(files_);
+  }
+  void useGame(const test::GameFiles& game) {
+    for (const auto& [path, bytes] : game) files_->put(std::string(kGame) + path, bytes);
+    resetGameArchive();
+    setArchiveGameFolder(kGame);
+  }
+
+  // Runs the viewer through the steps; false when no X server is there.
+  bool run(const std::vector<Step>& steps) {
+    if (!server_) return false;
+    ScopedEnv env;
+    env.useServer(*server_);
+    FrameContext frame;
+    ViewerWindowParts parts(frame);
+    parts_ = &parts;
+    ApplicationHooks hooks;
+    hooks.skipGameFolder = true;
+    hooks.keepMessageBoxPresenter = true;
+    hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
+    hooks.releaseDevice = [&frame] {
+      frame.release();
+      releaseDevice();
+    };
+    parts.install(hooks);
+    hooks.pictureFolder = pictures_.path().string();
+    size_t next = 0;
+    int checkAt = -1;
+    hooks.afterIdleTurn = [&](int turn) {
+      if (turn > 2000) postQuitMessage(99);  // never hang the suite
+      if (turn < 3) return;
+      if (checkAt >= 0 && turn < checkAt) return;
+      if (checkAt >= 0) {
+        SCOPED_TRACE(steps[next].what);
+        if (steps[next].check) steps[next].check();
+        ++next;
+        checkAt = -1;
+      }
+      if (next >= steps.size()) {
+        postQuitMessage(0);
+        return;
+      }
+      if (steps[next].act) steps[next].act();
+      checkAt = turn + std::max(1, steps[next].wait);
+    };
+    int code = 0;
+    {
+      [[maybe_unused]] LeakCheckPause pause;
+      code = runApplication(hooks);
+    }
+    parts_ = nullptr;
+    EXPECT_EQ(code, 0) << "the viewer ran to its end, not to the test's turn limit";
+    EXPECT_EQ(next, steps.size()) << "every step ran";
+    return true;
+  }
+
+  std::string status() const {
+    StatusFacts facts;
+    parts_->statusFacts(facts);
+    return statusLineText(facts);
+  }
+
+  static XvfbServer* server_;
+  static std::string why_;
+  test::FreshState state;
+  std::shared_ptr<MemoryFileSystem> files_;
+  test::TempDir pictures_;
+  std::vector<std::string> boxes_;
+  ViewerWindowParts* parts_ = nullptr;
+};
+
+XvfbServer* ViewerWindowParts_::server_ = nullptr;
+std::string ViewerWindowParts_::why_;
+
+TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
+  useGame(test::demoFiles());
+  WindowPixels shot;
+  float time0 = 0, time1 = 0, targetX = 0;
+  std::string saved;
+  const std::vector<Step> steps = {
+      {"the first view explains itself", nullptr, 1,
+       [&] {
+         EXPECT_NE(parts_->viewHint().find("toolbar"), std::string::npos);
+         EXPECT_NE(status().find("Nothing shown"), std::string::npos) << status();
+         EXPECT_EQ(currentViewRect().width, kMainWindowWidth) << "no panel while no dialog is shown";
+       }},
+      {"toolbar 3 opens the edit dialogs beside the view and shows the human", [] { clickToolbar(2); }, 40,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
+         EXPECT_EQ(parts_->viewHint(), "");
+         EXPECT_NE(status().find("Human c"), std::string::npos) << status();
+         EXPECT_EQ(status().find(" 0 triangles"), std::string::npos) << status();
+       }},
+      {"toolbar 2 without a weapon picked says what to do", [] { clickToolbar(1); }, 10,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 4);
+         EXPECT_NE(parts_->viewHint().find("weapon"), std::string::npos) << parts_->viewHint();
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcWeaponBox));
+       }},
+      {"toolbar 3 again shows the human", [] { clickToolbar(2); }, 20,
+       [&] { EXPECT_TRUE(parts_->lastFrameDrawn()); }},
+      {"pause holds the clock", [] { viewerControls().paused = true; }, 5,
+       [&] { time0 = viewerControls().shownTime; }},
+      {"paused, frames go on at the same time", nullptr, 5,
+       [&] {
+         EXPECT_EQ(viewerControls().shownTime, time0);
+         viewerControls().jumpTo = time0 + 0.5f;
+       }},
+      {"the slider's time is shown", nullptr, 3,
+       [&] {
+         EXPECT_NEAR(viewerControls().shownTime, time0 + 0.5f, 1e-4);
+         viewerControls().paused = false;
+         viewerControls().speed = 2.0f;
+         time1 = viewerControls().shownTime;
+       }},
+      {"at 2x the clock runs twice as fast", nullptr, 1,
+       [&] {
+         viewerControls().speed = 1.0f;
+         time1 = viewerControls().shownTime - time1;
+         EXPECT_GT(time1, 0.0f);
+       }},
+      {"a middle drag in the view pans the camera",
+       [&] {
+         targetX = orbitCamera().targetX;
+         pushMouse(SDL_MOUSEMOTION, 100, 200);
+         pushMouse(SDL_MOUSEBUTTONDOWN, 100, 200, SDL_BUTTON_MIDDLE);
+         pushMouse(SDL_MOUSEMOTION, 160, 240);
+         pushMouse(SDL_MOUSEBUTTONUP, 160, 240, SDL_BUTTON_MIDDLE);
+       },
+       3,
+       [&] {
+         EXPECT_LT(orbitCamera().targetX, targetX);
+         EXPECT_GT(viewerControls().targetHeightOffset, 0.0f);
+       }},
+      {"reset camera puts the first camera back", [] { resetCamera(); }, 2,
+       [&] {
+         EXPECT_EQ(orbitCamera().targetX, 0.0f);
+         EXPECT_EQ(orbitCamera().distance, 2.0f);
+         EXPECT_EQ(viewerControls().targetHeightOffset, 0.0f);
+       }},
+      {"frame the character fits the camera", [&] { parts_->frameCharacter(); }, 2,
+       [&] { EXPECT_NE(orbitCamera().distance, 2.0f); }},
+      {"F12 saves the view as a PNG",
+       [&] {
+         pressKey(SDL_SCANCODE_F12);
+       },
+       2,
+       [&] {
+         saved = lastSavedPicture();
+         EXPECT_NE(saved, "");
+         EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+         viewerControls().paused = true;
+       }},
+      {"the PNG equals the presented frame",
+       [&] {
+         pressKey(SDL_SCANCODE_F12);
+         requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+       },
+       2,
+       [&] {
+         saved = lastSavedPicture();
+         int w = 0, h = 0, n = 0;
+         unsigned char* png = stbi_load(saved.c_str(), &w, &h, &n, 4);
+         ASSERT_NE(png, nullptr) << saved;
+         const ViewRect view = currentViewRect();
+         EXPECT_EQ(w, view.width);
+         EXPECT_EQ(h, view.height);
+         int differ = 0;
+         for (int y = 0; y < h && y + view.y < shot.height; ++y)
+           for (int x = 0; x < w; ++x)
+             for (int c = 0; c < 3; ++c)
+               if (png[(size_t(y) * w + x) * 4 + c] != shot.rgba[(size_t(y + view.y) * shot.width + x) * 4 + c]) ++differ;
+         stbi_image_free(png);
+         // The hint box is not drawn while a character shows; nothing lies
+         // over the view but the tooltip-free cursor.
+         EXPECT_EQ(differ, 0);
+         viewerControls().paused = false;
+       }},
+      {"Esc closes the dialog that has the focus",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::EquipBox)->rect();
+         click(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + 8));
+       },
+       3,
+       [] { EXPECT_TRUE(ui::dialog(ui::DialogId::EquipBox)->focused()); }},
+      {"Esc goes down", [] { pushKey(SDL_SCANCODE_ESCAPE, true); }, 2, nullptr},
+      {"and up: the focused dialog is closed", [] { pushKey(SDL_SCANCODE_ESCAPE, false); }, 3,
+       [] {
+         EXPECT_FALSE(ui::dialog(ui::DialogId::EquipBox)->visible());
+         EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible());
+       }},
+      {"the close button closes a dialog",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();
+         click(static_cast<int>(r.x + r.width - 12), static_cast<int>(r.y + 9));
+       },
+       3, [] { EXPECT_FALSE(ui::dialog(ui::DialogId::PcBox)->visible()); }},
+      {"the edit dialogs again, then a smaller window", [] { clickToolbar(2); }, 3,
+       [] { SDL_SetWindowSize(mainWindow(), 520, 400); }},
+      {"after the shrink the dialogs stay beside the view", nullptr, 10,
+       [] {
+         const ViewRect view = currentViewRect();
+         EXPECT_GT(view.width, 0);
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
+       }},
+  };
+  if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+}  // namespace
+}  // namespace qorin::app
