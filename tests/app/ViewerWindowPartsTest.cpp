@@ -337,5 +337,35 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
+
+// A copy of the demo game with one file of each kind cut short: the viewer
+// shows what it can, names a failed file in the status line and never stops.
+TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
+  // The demo's files, then damaged copies of one file of each kind written
+  // over them: a second entry for a path is the one the index keeps.
+  demo::DemoArchive archive;
+  demo::buildDemoGame(archive);
+  const std::vector<uint8_t> garbage(300, 0xA5);
+  const std::vector<std::string> damaged = {"chara/human/c0101/obj/body/b0001/model/c0101b0001_top.mdl",
+                           "chara/common/texture/-tile_d.tex", "shader/shpk/character.shpk",
+                           "chara/human/c0101/skeleton/base/b0001/skl_c0101b0001.sklb"};
+  for (const std::string& path : damaged) archive.writer.addStandard(path, garbage);
+  const test::GameFiles game = archive.writer.files();
+  useGame(game);
+  const std::vector<Step> steps = {
+      {"the human of the damaged game", [] { clickToolbar(2); }, 40,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         const std::string line = status();
+         bool named = false;
+         for (const std::string& path : damaged) named = named || line.find(path) != std::string::npos;
+         EXPECT_TRUE(named) << line;
+       }},
+      {"the selection dialog and the monster on it", [] { clickToolbar(0); }, 10,
+       [] { EXPECT_TRUE(ui::dialog(ui::DialogId::CharacterBox)->visible()); }},
+  };
+  if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
+}
+
 }  // namespace
 }  // namespace qorin::app
