@@ -17,6 +17,10 @@ class CharacterBox : public ModelessDialog {
 
  private:
   CharacterSelection selection_;
+  // The list last chosen from and the kind that choice gave: its face shows
+  // the choice only while the view still shows that kind.
+  int lastList_ = -1;
+  int lastKind_ = 0;
 };
 
 }  // namespace qorin::ui

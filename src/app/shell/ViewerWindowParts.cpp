@@ -86,7 +86,7 @@ std::string ViewerWindowParts::viewHint() const {
   if (viewState() != kViewStateShowing)
     return "Choose what to show with the toolbar: 1 Select Model, 2 Weapon, 3 Character Edit";
   // The weapon kind with no weapon picked yet draws an empty model.
-  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0) return "Pick a weapon in the Weapon dialog";
+  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0) return "No weapon picked: choose one in the Weapon dialog (toolbar 2), or an entry in Select Model";
   if (lastDrawn_) return "";
   switch (ui::characterKind()) {
     case 0:
