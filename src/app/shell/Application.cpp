@@ -274,22 +274,8 @@ void drawStatusLine(RunningViewer& v) {
   if (v.hooks && v.hooks->statusFacts) v.hooks->statusFacts(facts);
   facts.framesPerSecond = ImGui::GetIO().Framerate;
   if (!v.message.empty()) facts.message = facts.message.empty() ? v.message : v.message + " | " + facts.message;
-  const float width = static_cast<float>(v.layout.width);
-  const float top = static_cast<float>(v.layout.height - v.layout.statusHeight);
-  ImGui::SetNextWindowPos(ImVec2(0.0f, top));
-  ImGui::SetNextWindowSize(ImVec2(width, static_cast<float>(v.layout.statusHeight)));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6.0f, 4.0f));
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                 ImGuiWindowFlags_NoFocusOnAppearing;
-  if (ImGui::Begin("##statusline", nullptr, flags)) {
-    const std::string line = statusLineText(facts);
-    ImGui::TextUnformatted(line.c_str());
-    if (ImGui::IsWindowHovered()) ImGui::SetTooltip("%s", line.c_str());
-  }
-  ImGui::End();
-  ImGui::PopStyleVar(2);
+  drawStatusLineWindow(facts, static_cast<float>(v.layout.width), static_cast<float>(v.layout.height - v.layout.statusHeight),
+                       static_cast<float>(v.layout.statusHeight));
 }
 
 // Why the view is empty, in its middle.

@@ -23,4 +23,8 @@ struct StatusFacts {
 // The line as shown, its parts separated by " | ".
 std::string statusLineText(const StatusFacts& facts);
 
+// Draws the line across the window at top (inside an ImGui frame); the whole
+// line is its tooltip, for a window too narrow to show it.
+void drawStatusLineWindow(const StatusFacts& facts, float width, float top, float height);
+
 }  // namespace qorin::app
