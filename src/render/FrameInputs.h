@@ -37,6 +37,8 @@ struct FrameInputs {
   // Added to the middle of the character's bounds that the camera looks at
   // (the viewer's vertical pan); 0 keeps the target at the middle.
   float targetHeightOffset = 0.0f;
+  // The back buffer's clear colour (0xAARRGGBB); none: the frame's own.
+  std::optional<uint32_t> background;
 };
 
 struct FrameResult {

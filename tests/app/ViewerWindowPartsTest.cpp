@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "app/shell/ViewerWindowParts.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/KeyState.h"
 #include "platform/core/MessageBox.h"
 #include "render/RenderDevice.h"
 #include "tests/demo/DemoFixture.h"
@@ -209,6 +211,20 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_NE(status().find("Nothing shown"), std::string::npos) << status();
          EXPECT_EQ(currentViewRect().width, kMainWindowWidth) << "no panel while no dialog is shown";
        }},
+      {"the font holds every kanji of the dialogs' labels", nullptr, 1,
+       [] {
+         ImFont* font = ImGui::GetFont();
+         ASSERT_NE(font, nullptr);
+         for (ImWchar c : {ImWchar(0x9AED) /* 髭 */, ImWchar(0x2640), ImWchar(0x9F3B) /* 鼻 */})
+           EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+       }},
+      {"the View menu offers the inspection dialogs", [] { click(55, 10); }, 3, [] { click(80, 32); }},
+      {"one click on its first item shows it", nullptr, 3,
+       [] {
+         EXPECT_TRUE(ui::dialog(ui::DialogId::ParameterBox)->visible());
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::ParameterBox));
+         ui::hideDialog(ui::DialogId::ParameterBox);
+       }},
       {"toolbar 3 opens the edit dialogs beside the view and shows the human", [] { clickToolbar(2); }, 40,
        [&] {
          EXPECT_EQ(ui::characterKind(), 1);
@@ -227,6 +243,40 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        }},
       {"toolbar 3 again shows the human", [] { clickToolbar(2); }, 20,
        [&] { EXPECT_TRUE(parts_->lastFrameDrawn()); }},
+      {"a background colour from the View menu",
+       [] { viewerControls().background = 0xFF204060u; }, 3,
+       [&] {
+         const ViewRect view = currentViewRect();
+         requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+         (void)view;
+       }},
+      {"fills the view's empty parts", nullptr, 2,
+       [&] {
+         const ViewRect view = currentViewRect();
+         const uint8_t* p = shot.rgba.data() + (size_t(view.y + 3) * shot.width + 3) * 4;
+         EXPECT_EQ(p[0], 0x20);
+         EXPECT_EQ(p[1], 0x40);
+         EXPECT_EQ(p[2], 0x60);
+         viewerControls().background.reset();
+       }},
+      {"a click in a number field of Character Edit gives it the keyboard",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();
+         click(static_cast<int>(r.x + 30), static_cast<int>(r.y + 76));
+       },
+       3,
+       [] {
+         EXPECT_TRUE(viewerControls().keyboardInText);
+         // Holding 6 while typing into it plays no animation.
+         setKeySource([](int key) { return key == '6'; });
+         EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, 0u);
+       }},
+      {"a click in the view takes the keyboard back to the animation keys", [] { click(100, 200); }, 3,
+       [] {
+         EXPECT_FALSE(viewerControls().keyboardInText);
+         EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, animationKeyBit('6'));
+         setKeySource(nullptr);
+       }},
       {"pause holds the clock", [] { viewerControls().paused = true; }, 5,
        [&] { time0 = viewerControls().shownTime; }},
       {"paused, frames go on at the same time", nullptr, 5,

@@ -3,6 +3,7 @@
 // animation the panel plays and its clock (pause, speed, a time to jump to),
 // the camera's vertical pan, and whether the keyboard is typing into a field.
 // The viewer's frame inputs are made from it.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,8 @@ struct ViewerControls {
   bool keyboardInText = false;
   // The next frame is saved as a picture with a transparent background.
   bool transparentFrame = false;
+  // View > Background colour (0xAARRGGBB); none: the frame's own.
+  std::optional<uint32_t> background;
 };
 
 // The viewer's (the process context's).

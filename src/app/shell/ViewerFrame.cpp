@@ -32,6 +32,7 @@ FrameInputs viewerFrameInputs() {
   inputs.time = nextAnimationTime(controls);
   inputs.targetHeightOffset = controls.targetHeightOffset;
   inputs.transparentBackground = controls.transparentFrame;
+  inputs.background = controls.background;
   return inputs;
 }
 

@@ -52,12 +52,32 @@ void ViewerWindowParts::install(ApplicationHooks& hooks) {
   hooks.viewMenuItems = [this] {
     bool open = panel_.open();
     if (ImGui::MenuItem("Animation panel", nullptr, &open)) panel_.setOpen(open);
+    drawBackgroundMenu();
+    // The back buffer keeps the 1024 x 1024 it is made with: the device has no
+    // way yet to change its size while it lives.
+    ImGui::MenuItem("Sharp picture", nullptr, false, false);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("Not available: the picture is drawn at 1024 x 1024 and scaled to the view.");
   };
   hooks.panelPartHeight = [this] { return panel_.open() && viewState() == kViewStateShowing ? kAnimationPanelHeight : 0.0f; };
   hooks.drawPanelPart = [this](float x, float y, float w, float h) { panel_.draw(x, y, w, h, frame_.currentCharacter()); };
   hooks.statusFacts = [this](StatusFacts& facts) { statusFacts(facts); };
   hooks.viewHint = [this] { return viewHint(); };
   hooks.frameCharacter = [this] { frameCharacter(); };
+}
+
+void ViewerWindowParts::drawBackgroundMenu() {
+  if (!ImGui::BeginMenu("Background colour")) return;
+  std::optional<uint32_t>& background = viewerControls().background;
+  if (ImGui::MenuItem("The viewer's own", nullptr, !background.has_value())) background.reset();
+  const uint32_t colour = background.value_or(0xFFC0C0C0u);
+  float rgb[3] = {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                  float(colour & 0xFF) / 255.0f};
+  if (ImGui::ColorPicker3("##background", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_PickerHueBar)) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    background = 0xFF000000u | byte(rgb[0]) << 16 | byte(rgb[1]) << 8 | byte(rgb[2]);
+  }
+  ImGui::EndMenu();
 }
 
 void ViewerWindowParts::statusFacts(StatusFacts& facts) const {

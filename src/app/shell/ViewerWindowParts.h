@@ -32,6 +32,8 @@ class ViewerWindowParts {
   bool lastFrameDrawn() const { return lastDrawn_; }
 
  private:
+  void drawBackgroundMenu();
+
   FrameContext& frame_;
   ExportMenu export_;
   AnimationPanel panel_;
