@@ -15,6 +15,8 @@ CharacterBox::CharacterBox() : ModelessDialog("characterBox", "Select Model") {
   lastKind_ = characterKind();
 }
 
+bool CharacterBox::showsCurrentChoice() const { return lastKind_ != 0 && characterKind() == lastKind_; }
+
 void CharacterBox::drawContents() {
   struct Entry {
     int id;
@@ -24,7 +26,7 @@ void CharacterBox::drawContents() {
       {kListEventNpc, "イベントNPC"}, {kListBattleNpc, "バトルNPC"}, {kListMount, "マウント"}, {kListMinion, "ミニオン"}};
   // Toolbar 2 and 3 change the kind shown; the lists' old choice then no
   // longer matches the view.
-  const bool shown = lastKind_ != 0 && characterKind() == lastKind_;
+  const bool shown = showsCurrentChoice();
   if (lastKind_ != 0 && !shown)
     ImGui::TextWrapped("The view shows another kind now (toolbar 2 or 3); choose an entry to show it again.");
   for (const Entry& e : kLists) {

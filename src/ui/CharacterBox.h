@@ -11,6 +11,9 @@ class CharacterBox : public ModelessDialog {
  public:
   CharacterBox();
   CharacterSelection& selection() { return selection_; }
+  // Whether the view still shows the kind of the last choice made here (its
+  // list shows that choice; otherwise a line says the view moved on).
+  bool showsCurrentChoice() const;
 
  protected:
   void drawContents() override;

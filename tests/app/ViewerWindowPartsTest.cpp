@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@
 #include "platform/core/MessageBox.h"
 #include "render/RenderDevice.h"
 #include "tests/demo/DemoFixture.h"
+#include "ui/CharacterBox.h"
 #include "ui/CharacterChoice.h"
 #include "ui/DialogSet.h"
 
@@ -89,6 +91,22 @@ void pressKey(SDL_Scancode code) {
   pushKey(code, false);
 }
 
+void typeText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = windowId();
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  SDL_PushEvent(&e);
+}
+
+// A click at (dx, dy) from the animation panel's top left corner.
+void clickPanel(int dx, int dy) {
+  const ViewRect view = currentViewRect();
+  click(view.x + view.width + dx, view.y + view.height - static_cast<int>(kAnimationPanelHeight) + dy);
+}
+
+ui::CharacterBox* selectModel() { return static_cast<ui::CharacterBox*>(ui::dialog(ui::DialogId::CharacterBox)); }
+
 void clickToolbar(int index) {
   const ToolbarButtonRect b = toolbarButtonRect(index);
   click(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
@@ -139,6 +157,7 @@ class ViewerWindowParts_ : public ::testing::Test {
     ScopedEnv env;
     env.useServer(*server_);
     FrameContext frame;
+    frame_ = &frame;
     ViewerWindowParts parts(frame);
     parts_ = &parts;
     ApplicationHooks hooks;
@@ -194,6 +213,8 @@ class ViewerWindowParts_ : public ::testing::Test {
   test::TempDir pictures_;
   std::vector<std::string> boxes_;
   ViewerWindowParts* parts_ = nullptr;
+  FrameContext* frame_ = nullptr;
+  CQorinCharactor* frameCharacter() const { return frame_->currentCharacter(); }
 };
 
 XvfbServer* ViewerWindowParts_::server_ = nullptr;
@@ -210,6 +231,28 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_NE(parts_->viewHint().find("toolbar"), std::string::npos);
          EXPECT_NE(status().find("Nothing shown"), std::string::npos) << status();
          EXPECT_EQ(currentViewRect().width, kMainWindowWidth) << "no panel while no dialog is shown";
+       }},
+      {"toolbar 1 opens Select Model", [] { clickToolbar(0); }, 3, nullptr},
+      {"a click opens its mount list", [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::CharacterBox)->rect();
+         click(static_cast<int>(r.x + 100), static_cast<int>(r.y + 142));
+       }, 3, nullptr},
+      {"a filter that leaves one entry", [] { typeText("bird"); }, 3, nullptr},
+      {"Enter goes down", [] { pushKey(SDL_SCANCODE_RETURN, true); }, 2, nullptr},
+      {"and up: the one entry is taken and shown", [] { pushKey(SDL_SCANCODE_RETURN, false); }, 20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 2);
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_TRUE(selectModel()->showsCurrentChoice());
+         EXPECT_NE(status().find("Demihuman d1001"), std::string::npos) << status();
+       }},
+      {"toolbar 3", [] { clickToolbar(2); }, 3, nullptr},
+      {"toolbar 2", [] { clickToolbar(1); }, 3, nullptr},
+      {"toolbar 1: Select Model no longer claims the bird is shown", [] { clickToolbar(0); }, 3,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 4);
+         EXPECT_FALSE(selectModel()->showsCurrentChoice());
+         EXPECT_NE(parts_->viewHint().find("No weapon"), std::string::npos) << parts_->viewHint();
        }},
       {"the font holds every kanji of the dialogs' labels", nullptr, 1,
        [] {
@@ -276,6 +319,17 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_FALSE(viewerControls().keyboardInText);
          EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, animationKeyBit('6'));
          setKeySource(nullptr);
+       }},
+      {"the panel's Pause button", [] { clickPanel(24, 36); }, 3,
+       [] { EXPECT_TRUE(viewerControls().paused); }},
+      {"and Play", [] { clickPanel(24, 36); }, 3, [] { EXPECT_FALSE(viewerControls().paused); }},
+      {"a click on an animation's name plays it", [] { clickPanel(60, 104); }, 5,
+       [&] {
+         const std::vector<std::string> names = loadedAnimationNames(*frameCharacter());
+         ASSERT_FALSE(names.empty());
+         EXPECT_EQ(viewerControls().chosenAnimation, names.front());
+         const std::string playing = status();
+         EXPECT_NE(playing.find(" | " + names.front() + " "), std::string::npos) << playing;
        }},
       {"pause holds the clock", [] { viewerControls().paused = true; }, 5,
        [&] { time0 = viewerControls().shownTime; }},
