@@ -274,6 +274,10 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_TRUE(parts_->lastFrameDrawn());
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
          EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
+         // Stacked, not one over the other.
+         const ui::DialogRect a = ui::dialog(ui::DialogId::PcBox)->rect();
+         const ui::DialogRect b = ui::dialog(ui::DialogId::EquipBox)->rect();
+         EXPECT_LE(a.y + a.height, b.y + 0.5f);
          EXPECT_EQ(parts_->viewHint(), "");
          EXPECT_NE(status().find("Human c"), std::string::npos) << status();
          EXPECT_EQ(status().find(" 0 triangles"), std::string::npos) << status();
@@ -464,6 +468,17 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
          bool named = false;
          for (const std::string& path : damaged) named = named || line.find(path) != std::string::npos;
          EXPECT_TRUE(named) << line;
+       }},
+      {"a hairstyle the game lacks is named as missing",
+       [] {
+         ui::humanBlock().hairstyle() = 77;
+         ui::sendDialogCommand(ui::DialogId::PcBox, ui::kRefreshCommand);
+       },
+       10,
+       [&] {
+         const std::string line = status();
+         EXPECT_NE(line.find("missing chara/human/c0101/"), std::string::npos) << line;
+         EXPECT_NE(line.find("h0077"), std::string::npos) << line;
        }},
       {"the selection dialog and the monster on it", [] { clickToolbar(0); }, 10,
        [] { EXPECT_TRUE(ui::dialog(ui::DialogId::CharacterBox)->visible()); }},

@@ -313,14 +313,17 @@ void drawWindowParts(RunningViewer& v) {
   const float panelX = static_cast<float>(v.layout.viewWidth());
   const float panelTop = static_cast<float>(v.layout.viewTop());
   const float panelHeight = static_cast<float>(v.layout.viewHeight());
-  const float partHeight =
+  // The panel's column is covered whole (the picture is not drawn there): the
+  // dialogs share what the command's part leaves, or the part takes it all.
+  const bool dialogsShown = ui::visibleDialogCount() > 0;
+  float partHeight =
       v.layout.panelWidth > 0 && hooks.panelPartHeight ? std::min(hooks.panelPartHeight(), panelHeight) : 0.0f;
-  const float dialogsHeight = ui::visibleDialogCount() > 0 ? panelHeight - partHeight : 0.0f;
+  if (!dialogsShown && partHeight > 0) partHeight = panelHeight;
+  const float dialogsHeight = dialogsShown ? panelHeight - partHeight : 0.0f;
   ui::placeDialogsInPanel(panelX, panelTop, static_cast<float>(v.layout.panelWidth), dialogsHeight);
   ui::drawDialogs();
   if (partHeight > 0 && hooks.drawPanelPart)
-    hooks.drawPanelPart(panelX, panelTop + (dialogsHeight > 0 ? dialogsHeight : panelHeight - partHeight),
-                        static_cast<float>(v.layout.panelWidth), partHeight);
+    hooks.drawPanelPart(panelX, panelTop + dialogsHeight, static_cast<float>(v.layout.panelWidth), partHeight);
   if (hooks.drawMenus) hooks.drawMenus(static_cast<float>(v.layout.width), static_cast<float>(v.layout.height));
   drawStatusLine(v);
   drawViewHint(v);
