@@ -284,7 +284,7 @@ void drawViewHint(RunningViewer& v) {
   const std::string hint = v.hooks->viewHint();
   if (hint.empty()) return;
   const ImVec2 size = ImGui::CalcTextSize(hint.c_str());
-  const float x = (static_cast<float>(v.layout.viewWidth()) - size.x) * 0.5f;
+  const float x = std::max(8.0f, (static_cast<float>(v.layout.viewWidth()) - size.x) * 0.5f);
   const float y = static_cast<float>(v.layout.viewTop()) + (static_cast<float>(v.layout.viewHeight()) - size.y) * 0.5f;
   ImDrawList* d = ImGui::GetBackgroundDrawList();
   d->AddRectFilled(ImVec2(x - 8, y - 6), ImVec2(x + size.x + 8, y + size.y + 6), IM_COL32(255, 255, 255, 200), 4.0f);

@@ -104,13 +104,14 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
 
 std::string ViewerWindowParts::viewHint() const {
   if (viewState() != kViewStateShowing)
-    return "Choose what to show with the toolbar: 1 Select Model, 2 Weapon, 3 Character Edit";
+    return "Choose what to show with the toolbar:\n1 Select Model, 2 Weapon, 3 Character Edit";
   // The weapon kind with no weapon picked yet draws an empty model.
-  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0) return "No weapon picked: choose one in the Weapon dialog (toolbar 2), or an entry in Select Model";
+  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0)
+    return "No weapon picked: choose one in the Weapon\ndialog (toolbar 2), or an entry in Select Model";
   if (lastDrawn_) return "";
   switch (ui::characterKind()) {
     case 0:
-      return "Pick a character in Select Model";
+      return "Pick a character in Select Model\n(toolbar 1)";
     default:
       return "Nothing to draw for this choice";
   }
