@@ -106,6 +106,12 @@ uint32_t CQorinCharactor::getSkeletonKey() { return 0; }
 bool CQorinCharactor::applyAttributes() { return false; }
 
 bool CQorinCharactor::addAnimation(const std::string& path) {
+  // A load table pattern written into a path ("emote/dance*") names no file:
+  // it counts as tried and failed without asking the archive.
+  if (isAnimationPattern(path)) {
+    animationAttempts_.emplace_back(path, false);
+    return false;
+  }
   auto animation = std::make_unique<CQorinAnimation>();
   animation->load(path);
   const bool loaded = animation->hasData();

@@ -34,7 +34,14 @@ struct FrameInputs {
   // Sets the animation clock before the frame; without it the clock goes on
   // from the last frame.
   std::optional<float> time;
+  // Finds which back-buffer pixels the character covers (FrameResult's
+  // coverage), for pictures whose background is transparent.
   bool transparentBackground = false;
+  // Added to the middle of the character's bounds that the camera looks at
+  // (the viewer's vertical pan); 0 keeps the target at the middle.
+  float targetHeightOffset = 0.0f;
+  // The back buffer's clear colour (0xAARRGGBB); none: the frame's own.
+  std::optional<uint32_t> background;
 };
 
 struct FrameResult {

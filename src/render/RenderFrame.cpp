@@ -103,8 +103,8 @@ Surface* drawNormalPhase(Device& device, CQorinCharactor& character, Texture* no
 
 // Phases 6 and 10 into the back buffer, the normal texture bound as the
 // G-buffer.
-void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* normalTexture) {
-  HRESULT hr = device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f, 0);
+void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* normalTexture, D3DCOLOR background) {
+  HRESULT hr = device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
   checkDeviceCall(hr, "Clear");
   hr = device.BeginScene();
   checkDeviceCall(hr, "BeginScene");
@@ -182,7 +182,7 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& fr
   normalLevel.reset();
   normalDepth.reset();
 
-  drawBackBufferPhases(device, character, normalTexture.get());
+  drawBackBufferPhases(device, character, normalTexture.get(), inputs.background.value_or(kBackgroundColour));
   normalTexture.reset();
   if (inputs.transparentBackground) result.coverage = readCoverage(device);
   timings.drawNs = elapsedNs(mark);
@@ -217,7 +217,7 @@ FrameResult renderFrame(FrameContext& frame, const FrameInputs& inputs) {
     passParameters(*character, *inputs.choice, resources);
     character->computeBounds(box);
     OrbitCamera camera = inputs.camera;
-    camera.targetHeight = (box.minimum.y + box.maximum.y) * 0.5f;
+    camera.targetHeight = (box.minimum.y + box.maximum.y) * 0.5f + inputs.targetHeightOffset;
     result.targetHeight = camera.targetHeight;
     timings.prepareNs = elapsedNs(mark);
 

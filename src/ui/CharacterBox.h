@@ -11,12 +11,19 @@ class CharacterBox : public ModelessDialog {
  public:
   CharacterBox();
   CharacterSelection& selection() { return selection_; }
+  // Whether the view still shows the kind of the last choice made here (its
+  // list shows that choice; otherwise a line says the view moved on).
+  bool showsCurrentChoice() const;
 
  protected:
   void drawContents() override;
 
  private:
   CharacterSelection selection_;
+  // The list last chosen from and the kind that choice gave: its face shows
+  // the choice only while the view still shows that kind.
+  int lastList_ = -1;
+  int lastKind_ = 0;
 };
 
 }  // namespace qorin::ui

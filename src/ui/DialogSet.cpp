@@ -131,4 +131,26 @@ void drawDialogs() {
     if (all[i]) all[i]->draw(i);
 }
 
+int visibleDialogCount() {
+  int count = 0;
+  for (auto& d : dialogs())
+    if (d && d->visible()) ++count;
+  return count;
+}
+
+void placeDialogsInPanel(float x, float top, float width, float height) {
+  const int count = visibleDialogCount();
+  const float share = count > 0 ? height / static_cast<float>(count) : 0.0f;
+  float y = top;
+  for (auto& d : dialogs()) {
+    if (!d) continue;
+    if (!d->visible()) {
+      d->leavePanel();
+      continue;
+    }
+    d->placeInPanel({x, y, width, share});
+    y += share;
+  }
+}
+
 }  // namespace qorin::ui

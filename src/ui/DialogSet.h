@@ -57,6 +57,12 @@ int offerDialogEvent(const DialogEvent& event);
 // Draws the visible dialogs (inside an ImGui frame).
 void drawDialogs();
 
+// How many dialogs are shown.
+int visibleDialogCount();
+// Stacks the shown dialogs, in their order, in the side panel's column from
+// top to top + height (each gets an equal share); the hidden ones leave it.
+void placeDialogsInPanel(float x, float top, float width, float height);
+
 // Destroys the dialogs and the item catalogue they share; createDialogs makes
 // them anew.
 void destroyDialogs();

@@ -12,22 +12,27 @@ constexpr float kPopupListRows = 16.0f;
 
 }  // namespace
 
-int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width) {
+int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width, const ComboLook& look) {
   ImGui::PushID(id);
   int chosen = -1;
-  const ChoiceItem* current = list.selection();
+  const ChoiceItem* current = look.showSelection ? list.selection() : nullptr;
   if (label && *label) {
     ImGui::TextUnformatted(label);
   }
   ImGui::SetNextItemWidth(width);
   ImGui::BeginDisabled(!list.enabled());
-  if (ImGui::BeginCombo("##combo", current ? current->text.c_str() : "", ImGuiComboFlags_HeightLargest)) {
+  const char* face = current ? current->text.c_str() : look.emptyFace;
+  if (ImGui::BeginCombo("##combo", face, ImGuiComboFlags_HeightLargest)) {
     char filter[128];
     std::snprintf(filter, sizeof filter, "%s", list.filter().c_str());
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::InputTextWithHint("##filter", "filter", filter, sizeof filter)) list.setFilter(filter);
+    const bool enter = ImGui::InputTextWithHint("##filter", "filter", filter, sizeof filter,
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
+    if (list.filter() != filter) list.setFilter(filter);
     const std::vector<int>& shown = list.shown();
+    if (enter && shown.size() == 1) chosen = shown.front();
+    if (shown.empty()) ImGui::TextDisabled(list.empty() ? "(this list is empty)" : "No entry matches the filter");
     float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     float height = rowHeight * (shown.size() < kPopupListRows ? static_cast<float>(shown.size()) + 0.5f : kPopupListRows);
     ImGui::BeginChild("##items", ImVec2(ImGui::GetContentRegionAvail().x, height < rowHeight ? rowHeight : height));
@@ -46,6 +51,15 @@ int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width) {
     ImGui::EndCombo();
   }
   ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    // The face may be cut at the list's width: the whole text, and why.
+    if (look.why && *face)
+      ImGui::SetTooltip("%s\n%s", face, look.why);
+    else if (look.why)
+      ImGui::SetTooltip("%s", look.why);
+    else if (*face)
+      ImGui::SetTooltip("%s", face);
+  }
   ImGui::PopID();
   return chosen;
 }

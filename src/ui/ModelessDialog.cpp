@@ -38,15 +38,29 @@ void ModelessDialog::draw(int placeIndex) {
   // Two dialogs share a caption ("Weapon"); the name after "###" keeps their
   // windows apart.
   std::string label = title_ + "###" + name_;
-  float step = 24.0f * static_cast<float>(placeIndex);
-  ImGui::SetNextWindowPos(ImVec2(40.0f + step, 48.0f + step), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(320.0f, 360.0f), ImGuiCond_FirstUseEver);
-  // No close button: the dialogs are only ever hidden by the toolbar.
-  if (ImGui::Begin(label.c_str(), nullptr, ImGuiWindowFlags_NoCollapse)) drawContents();
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
+  if (panelPlace_.width > 0 && panelPlace_.height > 0) {
+    ImGui::SetNextWindowPos(ImVec2(panelPlace_.x, panelPlace_.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(panelPlace_.width, panelPlace_.height), ImGuiCond_Always);
+    flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
+  } else {
+    float step = 24.0f * static_cast<float>(placeIndex);
+    ImGui::SetNextWindowPos(ImVec2(40.0f + step, 48.0f + step), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(320.0f, 360.0f), ImGuiCond_FirstUseEver);
+  }
+  bool open = true;
+  if (ImGui::Begin(label.c_str(), &open, flags)) drawContents();
   ImVec2 pos = ImGui::GetWindowPos();
   ImVec2 size = ImGui::GetWindowSize();
-  setPlacement({pos.x, pos.y, size.x, size.y}, ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows));
+  const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+  setPlacement({pos.x, pos.y, size.x, size.y}, focused);
+  // Esc closes the dialog that has the keyboard, unless a popup of its own
+  // (an open list) takes the key first.
+  if (focused && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    open = false;
   ImGui::End();
+  if (!open) hide();
 }
 
 }  // namespace qorin::ui

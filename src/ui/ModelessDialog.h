@@ -1,6 +1,6 @@
 #pragma once
-// A modeless dialog: made hidden at start-up, shown and hidden by the toolbar,
-// never closed by the user. It takes the events meant for it (the mouse over
+// A modeless dialog: made hidden at start-up, shown and hidden by the toolbar
+// and the View menu; the user closes it with its close button or Esc. It takes the events meant for it (the mouse over
 // it, or held since a button went down on it; keys while it has the focus)
 // before the windows see them.
 #include <string>
@@ -46,6 +46,12 @@ class ModelessDialog {
   bool focused() const { return focused_; }
   bool holdsMouse() const { return holdsMouse_; }
 
+  // Where the side panel puts the dialog: drawn there, at that size, every
+  // frame, so it never lies over the view. Without a place it floats where
+  // its index in the set puts it first.
+  void placeInPanel(const DialogRect& rect) { panelPlace_ = rect; }
+  void leavePanel() { panelPlace_ = DialogRect{}; }
+
   // Draws the dialog's window when visible; where it first appears is given
   // by its place in the set.
   void draw(int placeIndex);
@@ -61,6 +67,7 @@ class ModelessDialog {
   bool focused_ = false;
   bool holdsMouse_ = false;
   DialogRect rect_;
+  DialogRect panelPlace_;
 };
 
 }  // namespace qorin::ui

@@ -171,9 +171,12 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
   for (int y = 0; y < shot.height; y += 3)
     for (int x = 0; x < shot.width; x += 3) colours.insert(argbAt(shot, x, y));
   EXPECT_GT(colours.size(), 8u) << "a picture, not one flat colour";
-  // The view below the toolbar shows the device's picture where no dialog is.
-  EXPECT_EQ(argbAt(shot, 600, 100), kBackground);
-  EXPECT_EQ(argbAt(shot, 20, 470), kBackground);
+  // The view below the toolbar shows the device's picture; the dialogs lie in
+  // the side panel beside it, the status line under it.
+  EXPECT_EQ(argbAt(shot, 200, 100), kBackground);
+  EXPECT_EQ(argbAt(shot, 20, 440), kBackground);
+  EXPECT_NE(argbAt(shot, 600, 100), kBackground);
+  EXPECT_NE(argbAt(shot, 20, 470), kBackground);
   // The toolbar is drawn over the top, not the picture.
   EXPECT_NE(argbAt(shot, 400, 2), kBackground);
   EXPECT_NE(argbAt(shot, static_cast<int>(bx), static_cast<int>(by)), kBackground);

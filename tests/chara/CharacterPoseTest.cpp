@@ -62,6 +62,17 @@ TEST_F(CharacterPose, SelectsTheFirstEntryOfThatNameInLoadOrder) {
   EXPECT_EQ(human.animations().size(), 3u);
 }
 
+TEST_F(CharacterPose, ALoadTablePatternIsTriedWithoutAReadOfTheArchive) {
+  build();
+  const std::string pattern = "chara/human/c0101/animation/a0001/bt_common/emote/dance*.pap";
+  const size_t tried = human.animationAttempts().size();
+  test::TraceCapture trace;
+  EXPECT_FALSE(human.addAnimation(pattern));
+  ASSERT_EQ(human.animationAttempts().size(), tried + 1);
+  EXPECT_EQ(human.animationAttempts().back(), std::make_pair(pattern, false));
+  EXPECT_EQ(trace.all().find("dance*"), std::string::npos) << trace.all();
+}
+
 TEST_F(CharacterPose, WrapsTheClockIntoTheEntry) {
   build();
   EXPECT_FLOAT_EQ(human.update(7.5f), 7.5f);  // nothing plays: the time as given

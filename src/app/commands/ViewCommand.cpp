@@ -4,8 +4,7 @@
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
 #include "app/shell/Application.h"
-#include "app/shell/ExportMenu.h"
-#include "app/shell/ViewerFrame.h"
+#include "app/shell/ViewerWindowParts.h"
 #include "render/FrameContext.h"
 #include "render/RenderDevice.h"
 
@@ -23,9 +22,8 @@ int runView(const std::vector<std::string>& args) {
     frame.release();
     releaseDevice();
   };
-  hooks.renderFrame = [&frame] { drawViewerFrame(frame); };
-  ExportMenu exportMenu;
-  hooks.drawMenus = [&](float width, float height) { exportMenu.draw(width, height, frame); };
+  ViewerWindowParts parts(frame);
+  parts.install(hooks);
   return runApplication(hooks);
 }
 

@@ -2,21 +2,28 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/shell/EventRouting.h"
 #include "app/shell/FolderBrowser.h"
 #include "app/shell/FramePacer.h"
 #include "app/shell/GameFolder.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/PictureFile.h"
 #include "app/shell/SdlPlatform.h"
 #include "app/shell/Toolbar.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
 #include "app/shell/ViewMouse.h"
 #include "app/shell/ViewState.h"
+#include "app/shell/ViewerControls.h"
 #include "platform/core/FolderChooser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Trace.h"
@@ -36,6 +43,14 @@ struct RunningViewer {
   bool viewCaptured = false;
   bool presented = false;  // this turn's picture reached the window
   std::function<void(const WindowPixels&)> pixelReceiver;
+  const ApplicationHooks* hooks = nullptr;
+  bool pictureWanted = false;     // save the view at this turn's overlay
+  bool pictureTransparent = false;
+  std::string lastPicture;
+  std::string message;  // the shell's last word on the status line
+  bool panning = false;  // the middle button drags the camera's target
+  int panX = 0, panY = 0;
+  MenuBarState menu;
 };
 
 RunningViewer* running = nullptr;
@@ -48,7 +63,27 @@ Uint32 commandEventType() {
 
 // The toolbar and dialogs over whatever the window's back buffer holds, then
 // the pixels for whoever asked.
+void savePicture(RunningViewer& v) {
+  v.pictureWanted = false;
+  viewerControls().transparentFrame = false;
+  const WindowPixels window = readWindowPixels(v.window);
+  // The view's rectangle in drawable pixels (the drawable may be scaled).
+  const float scale = v.layout.height > 0 ? static_cast<float>(window.height) / static_cast<float>(v.layout.height) : 1.0f;
+  auto px = [scale](int n) { return static_cast<int>(std::lround(static_cast<float>(n) * scale)); };
+  const WindowPixels view = cropPixels(window, 0, px(v.layout.viewTop()), px(v.layout.viewWidth()), px(v.layout.viewHeight()));
+  const std::string folder = v.hooks ? v.hooks->pictureFolder : std::string(".");
+  const std::string path = pictureFileName(folder, std::time(nullptr));
+  if (writePicture(path, view, v.pictureTransparent)) {
+    v.lastPicture = path;
+    v.message = "Saved picture " + path;
+  } else {
+    v.message = "Save picture failed: cannot write " + path;
+  }
+}
+
 void drawOverlay(RunningViewer& v) {
+  // The picture is the view as drawn, before the toolbar and dialogs.
+  if (v.pictureWanted) savePicture(v);
   v.ui.draw();
   if (v.pixelReceiver) {
     auto receiver = std::move(v.pixelReceiver);
@@ -85,19 +120,33 @@ void presentWithoutPicture(RunningViewer& v) {
   SDL_GL_SwapWindow(v.window);
 }
 
+// The side panel opens while a dialog or the panel part is shown; it never
+// takes more than half the window, so the view keeps the rest.
+int sidePanelWidth(const RunningViewer& v, int windowWidth) {
+  bool open = ui::visibleDialogCount() > 0;
+  if (!open && v.hooks && v.hooks->panelPartHeight) open = v.hooks->panelPartHeight() > 0;
+  if (!open) return 0;
+  return std::min(kSidePanelWidth, windowWidth / 2);
+}
+
 void updateLayout(RunningViewer& v) {
   int width = 0, height = 0;
   SDL_GetWindowSize(v.window, &width, &height);
-  v.layout = WindowLayout{width, height, kToolbarHeight};
-  setViewClientSize(v.layout.viewWidth(), v.layout.viewHeight());
+  v.layout = WindowLayout{width, height, kMenuBarHeight + kToolbarHeight, kStatusLineHeight, sidePanelWidth(v, width)};
+  ViewMouseState& mouse = viewMouseState();
+  if (mouse.clientWidth != v.layout.viewWidth() || mouse.clientHeight != v.layout.viewHeight())
+    setViewClientSize(v.layout.viewWidth(), v.layout.viewHeight());
 }
 
-// The back buffer goes to the view: the window below the toolbar.
+// The back buffer goes to the view: the window between the toolbar and the
+// status line, left of the side panel.
 gfx::PresentArea viewArea(const RunningViewer& v, int drawableWidth, int drawableHeight) {
   float scale = v.layout.height > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(v.layout.height) : 1.0f;
-  int toolbar = static_cast<int>(std::lround(static_cast<float>(kToolbarHeight) * scale));
-  int height = drawableHeight > toolbar ? drawableHeight - toolbar : 0;
-  return {0, 0, drawableWidth, height};
+  auto px = [scale](int n) { return static_cast<int>(std::lround(static_cast<float>(n) * scale)); };
+  const int bottom = px(v.layout.statusHeight);
+  const int height = std::max(0, std::min(px(v.layout.viewHeight()), drawableHeight - bottom));
+  const int width = std::max(0, std::min(px(v.layout.viewWidth()), drawableWidth));
+  return {0, bottom, width, height};
 }
 
 void sendToView(const ViewEvent& event) { viewWindowProc(event); }
@@ -123,6 +172,28 @@ void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
     return;
   }
   if (e.type == commandEventType()) runToolbarCommand(e.user.code);
+}
+
+// A middle-button drag in the view moves the point looked at: sideways along
+// x, up and down as an offset to the height the frame sets; a drag across the
+// whole view moves it by the camera's distance.
+bool panWithMiddleButton(RunningViewer& v, const SDL_Event& e) {
+  if (!v.panning) return false;
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_MIDDLE) {
+    v.panning = false;
+    if (!v.viewCaptured) SDL_CaptureMouse(SDL_FALSE);
+    return true;
+  }
+  if (e.type != SDL_MOUSEMOTION) return false;
+  const float w = static_cast<float>(std::max(1, v.layout.viewWidth()));
+  const float h = static_cast<float>(std::max(1, v.layout.viewHeight()));
+  OrbitCamera& camera = orbitCamera();
+  const float dx = static_cast<float>(e.motion.x - v.panX) / w, dy = static_cast<float>(e.motion.y - v.panY) / h;
+  camera.targetX -= dx * camera.distance * std::cos(camera.yaw);
+  viewerControls().targetHeightOffset += dy * camera.distance;
+  v.panX = e.motion.x;
+  v.panY = e.motion.y;
+  return true;
 }
 
 // One waiting event: the dialogs first, in their order, then the windows.
@@ -180,9 +251,82 @@ void dispatchEvent(RunningViewer& v, const SDL_Event& e) {
     mainWindowEvent(v, e);
     return;
   }
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat) {
+    requestSavePicture();
+    return;
+  }
+  if (panWithMiddleButton(v, e)) return;
   EventRoute route = routeEvent(dialogEvent, v.viewCaptured, v.layout);
   // The toolbar is drawn and clicked through the UI layer, which has the event already.
-  if (route.target == EventTarget::View) sendToView(viewEvent);
+  if (route.target != EventTarget::View) return;
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_MIDDLE) {
+    v.panning = true;
+    v.panX = e.button.x;
+    v.panY = e.button.y;
+    SDL_CaptureMouse(SDL_TRUE);
+    return;
+  }
+  sendToView(viewEvent);
+}
+
+void drawStatusLine(RunningViewer& v) {
+  StatusFacts facts;
+  if (v.hooks && v.hooks->statusFacts) v.hooks->statusFacts(facts);
+  facts.framesPerSecond = ImGui::GetIO().Framerate;
+  if (!v.message.empty()) facts.message = facts.message.empty() ? v.message : v.message + " | " + facts.message;
+  drawStatusLineWindow(facts, static_cast<float>(v.layout.width), static_cast<float>(v.layout.height - v.layout.statusHeight),
+                       static_cast<float>(v.layout.statusHeight));
+}
+
+// Why the view is empty, in its middle.
+void drawViewHint(RunningViewer& v) {
+  if (!v.hooks || !v.hooks->viewHint) return;
+  const std::string hint = v.hooks->viewHint();
+  if (hint.empty()) return;
+  const ImVec2 size = ImGui::CalcTextSize(hint.c_str());
+  const float x = std::max(8.0f, (static_cast<float>(v.layout.viewWidth()) - size.x) * 0.5f);
+  const float y = static_cast<float>(v.layout.viewTop()) + (static_cast<float>(v.layout.viewHeight()) - size.y) * 0.5f;
+  ImDrawList* d = ImGui::GetBackgroundDrawList();
+  d->AddRectFilled(ImVec2(x - 8, y - 6), ImVec2(x + size.x + 8, y + size.y + 6), IM_COL32(255, 255, 255, 200), 4.0f);
+  d->AddText(ImVec2(x, y), IM_COL32(30, 30, 30, 255), hint.c_str());
+}
+
+// The menu bar, toolbar, side panel (the dialogs, then the command's part),
+// status line and the command's popups, in one ImGui frame.
+void drawWindowParts(RunningViewer& v) {
+  const ApplicationHooks& hooks = *v.hooks;
+  MenuBarActions actions;
+  actions.chooseGameFolder = [&v] {
+    std::string chosen;
+    if (browseGameFolder(chosen))
+      v.message = "Game folder set to " + chosen + " (used from the next start)";
+  };
+  actions.savePicture = requestSavePicture;
+  actions.quit = [] { postQuitMessage(0); };
+  actions.resetCamera = resetCamera;
+  actions.frameCharacter = hooks.frameCharacter;
+  actions.fileItems = hooks.fileMenuItems;
+  actions.viewItems = hooks.viewMenuItems;
+  drawMenuBar(v.menu, actions);
+  drawToolbar(static_cast<float>(v.layout.width), postCommand);
+
+  const float panelX = static_cast<float>(v.layout.viewWidth());
+  const float panelTop = static_cast<float>(v.layout.viewTop());
+  const float panelHeight = static_cast<float>(v.layout.viewHeight());
+  // The panel's column is covered whole (the picture is not drawn there): the
+  // dialogs share what the command's part leaves, or the part takes it all.
+  const bool dialogsShown = ui::visibleDialogCount() > 0;
+  float partHeight =
+      v.layout.panelWidth > 0 && hooks.panelPartHeight ? std::min(hooks.panelPartHeight(), panelHeight) : 0.0f;
+  if (!dialogsShown && partHeight > 0) partHeight = panelHeight;
+  const float dialogsHeight = dialogsShown ? panelHeight - partHeight : 0.0f;
+  ui::placeDialogsInPanel(panelX, panelTop, static_cast<float>(v.layout.panelWidth), dialogsHeight);
+  ui::drawDialogs();
+  if (partHeight > 0 && hooks.drawPanelPart)
+    hooks.drawPanelPart(panelX, panelTop + dialogsHeight, static_cast<float>(v.layout.panelWidth), partHeight);
+  if (hooks.drawMenus) hooks.drawMenus(static_cast<float>(v.layout.width), static_cast<float>(v.layout.height));
+  drawStatusLine(v);
+  drawViewHint(v);
 }
 
 bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
@@ -252,6 +396,26 @@ void requestWindowPixels(std::function<void(const WindowPixels&)> receiver) {
 
 SDL_Window* mainWindow() { return running ? running->window : nullptr; }
 
+void requestSavePicture() {
+  if (running) running->pictureWanted = true;
+}
+
+const std::string& lastSavedPicture() {
+  static const std::string none;
+  return running ? running->lastPicture : none;
+}
+
+ViewRect currentViewRect() {
+  if (!running) return {};
+  const WindowLayout& l = running->layout;
+  return {0, l.viewTop(), l.viewWidth(), l.viewHeight()};
+}
+
+void resetCamera() {
+  orbitCamera() = OrbitCamera{};
+  viewerControls().targetHeightOffset = 0.0f;
+}
+
 int runApplication(const ApplicationHooks& hooks) {
   if (!hooks.keepMessageBoxPresenter) installSdlMessageBoxPresenter();
   installSdlKeySource();
@@ -273,6 +437,7 @@ int runApplication(const ApplicationHooks& hooks) {
     return 1;
   }
   running = viewer.get();
+  viewer->hooks = &hooks;
   quitCode = 0;
   ui::createDialogs();
   SDL_ShowWindow(viewer->window);
@@ -290,16 +455,23 @@ int runApplication(const ApplicationHooks& hooks) {
       dispatchEvent(*viewer, e);
       continue;
     }
-    pacer.waitForFrame();
     RunningViewer& v = *viewer;
-    if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
-    v.ui.newFrame();
-    if (v.ui.ready()) {
-      drawToolbar(static_cast<float>(v.layout.width), postCommand);
-      if (hooks.drawMenus) hooks.drawMenus(static_cast<float>(v.layout.width), static_cast<float>(v.layout.height));
-      ui::drawDialogs();
+    // Minimised or hidden: no frames, only the events.
+    if (SDL_GetWindowFlags(v.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
     }
+    pacer.waitForFrame();
+    if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+    updateLayout(v);
+    v.ui.newFrame();
+    if (v.ui.ready()) drawWindowParts(v);
     v.ui.endFrame();
+    viewerControls().keyboardInText = v.ui.ready() && v.ui.wantsTextInput();
+    if (v.pictureWanted) {
+      v.pictureTransparent = v.menu.transparentPicture;
+      viewerControls().transparentFrame = v.pictureTransparent;
+    }
     v.presented = false;
     if (hooks.renderFrame) hooks.renderFrame();
     if (!v.presented) presentWithoutPicture(v);

@@ -3,6 +3,9 @@
 // nine dialogs, and the message loop that renders a frame whenever no event
 // waits, paced to one frame every 16 ms.
 #include <functional>
+#include <string>
+
+#include "app/shell/StatusLine.h"
 
 struct SDL_Window;
 
@@ -11,6 +14,8 @@ namespace qorin::app {
 constexpr const char* kViewerVersion = "Ver.16.11.01.0";
 constexpr int kMainWindowWidth = 640;
 constexpr int kMainWindowHeight = 480;
+// The side panel of dialogs on the right of the view.
+constexpr int kSidePanelWidth = 320;
 
 // The parts the shell runs but does not own: the device on the view (its
 // creation, 1 on success, and its release) and the frame.
@@ -23,6 +28,23 @@ struct ApplicationHooks {
   // Menus of the command that runs the viewer, drawn inside the ImGui frame
   // after the toolbar, over a window of this size.
   std::function<void(float width, float height)> drawMenus;
+  // The command's own items in the File and View menus (inside the menu).
+  std::function<void()> fileMenuItems;
+  std::function<void()> viewMenuItems;
+  // The part of the side panel under the dialogs (the animation panel): its
+  // height, 0 while it is closed, and its drawing into that rectangle.
+  std::function<float()> panelPartHeight;
+  std::function<void(float x, float y, float width, float height)> drawPanelPart;
+  // What the status line tells of the frame; the shell adds frames per second
+  // and its own messages.
+  std::function<void(StatusFacts& facts)> statusFacts;
+  // A line drawn in the middle of the view when it shows nothing (why, and
+  // what to do); empty for none.
+  std::function<std::string()> viewHint;
+  // Camera > Frame the character: the command fits the camera to its bounds.
+  std::function<void()> frameCharacter;
+  // Where Save picture writes (the current directory by default).
+  std::string pictureFolder = ".";
   // Tests: after every idle turn (frame shown), with its number from 1.
   std::function<void(int turn)> afterIdleTurn;
   // Tests: start without asking for the game folder, and keep the message
@@ -48,5 +70,20 @@ void requestWindowPixels(std::function<void(const WindowPixels&)> receiver);
 
 // The window while the viewer runs, else null.
 SDL_Window* mainWindow();
+
+// Save picture (F12, File menu): the view as the next frame shows it, as a PNG
+// in the picture folder; the path goes to the status line.
+void requestSavePicture();
+// The last picture saved this run, empty before one.
+const std::string& lastSavedPicture();
+
+// The window's current layout: the view's rectangle in window coordinates.
+struct ViewRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ViewRect currentViewRect();
+
+// Camera > Reset: the Parts' first camera, no pan.
+void resetCamera();
 
 }  // namespace qorin::app

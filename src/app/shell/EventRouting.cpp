@@ -8,7 +8,7 @@ EventRoute routeEvent(const ui::DialogEvent& event, bool viewHoldsCapture, const
   if (event.isMouse() && viewHoldsCapture) return {EventTarget::View, -1};
   if (int index = ui::offerDialogEvent(event); index >= 0) return {EventTarget::Dialog, index};
   if (!event.isMouse()) return {EventTarget::Window, -1};
-  if (event.y < static_cast<float>(layout.toolbarHeight)) return {EventTarget::Toolbar, -1};
+  if (!layout.inView(event.x, event.y)) return {EventTarget::Toolbar, -1};
   return {EventTarget::View, -1};
 }
 

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include "app/shell/Toolbar.h"
 #include "export/CharacterExport.h"
 
 namespace qorin::app {
@@ -30,24 +29,15 @@ bool ExportMenu::exportShown(FrameContext& frame, const std::string& path) {
   return true;
 }
 
-void ExportMenu::draw(float windowWidth, float windowHeight, FrameContext& frame) {
+void ExportMenu::drawMenuItem() {
+  if (ImGui::MenuItem("Export...")) asking_ = true;
+}
+
+void ExportMenu::draw(FrameContext& frame) {
   if (!pending_.empty()) {
     exportShown(frame, pending_);
     pending_.clear();
   }
-  const ImGuiWindowFlags bare = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
-  ImGui::SetNextWindowPos(ImVec2(windowWidth - kToolbarPadding, kToolbarPadding), ImGuiCond_Always, ImVec2(1, 0));
-  ImGui::SetNextWindowBgAlpha(0.0f);
-  if (ImGui::Begin("##filemenu", nullptr, bare)) {
-    if (ImGui::Button("File")) ImGui::OpenPopup("##file");
-    if (ImGui::BeginPopup("##file")) {
-      if (ImGui::MenuItem("Export...")) asking_ = true;
-      ImGui::EndPopup();
-    }
-  }
-  ImGui::End();
-
   if (asking_) ImGui::OpenPopup("Export");
   if (ImGui::BeginPopupModal("Export", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::TextUnformatted("File (.glb or .gltf):");
@@ -64,12 +54,6 @@ void ExportMenu::draw(float windowWidth, float windowHeight, FrameContext& frame
       ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
-  }
-
-  if (!status_.empty()) {
-    ImGui::SetNextWindowPos(ImVec2(kToolbarPadding, windowHeight - kToolbarPadding), ImGuiCond_Always, ImVec2(0, 1));
-    if (ImGui::Begin("##status", nullptr, bare)) ImGui::TextUnformatted(status_.c_str());
-    ImGui::End();
   }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// The viewer's File menu at the right end of the toolbar: Export... asks for a
-// .glb or .gltf path and writes the character shown, with the animation
-// playing, as glTF; the status line at the bottom shows the progress and the
-// path written (or why nothing was).
+// Export... in the viewer's File menu: asks for a .glb or .gltf path and
+// writes the character shown, with the animation playing, as glTF; the status
+// line shows the progress and the path written (or why nothing was).
 #include <string>
 
 #include "render/FrameContext.h"
@@ -11,8 +10,10 @@ namespace qorin::app {
 
 class ExportMenu {
  public:
-  // Inside an ImGui frame, over a window of this size.
-  void draw(float windowWidth, float windowHeight, FrameContext& frame);
+  // The File menu's item (inside the open menu).
+  void drawMenuItem();
+  // Inside an ImGui frame: the path dialog, and the export asked for.
+  void draw(FrameContext& frame);
   const std::string& status() const { return status_; }
 
   // Writes the character of the frame, with its current animation, to path;

@@ -26,11 +26,11 @@ void drawButtonIcon(ImDrawList* d, ImVec2 o, float s) {
 
 ToolbarButtonRect toolbarButtonRect(int index) {
   float x = kToolbarPadding + static_cast<float>(index) * (kToolbarButtonSize + kToolbarPadding);
-  return {x, kToolbarPadding, kToolbarButtonSize, kToolbarButtonSize};
+  return {x, kMenuBarHeight + kToolbarPadding, kToolbarButtonSize, kToolbarButtonSize};
 }
 
 void drawToolbar(float windowWidth, const std::function<void(int command)>& sendCommand) {
-  ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowPos(ImVec2(0.0f, static_cast<float>(kMenuBarHeight)));
   ImGui::SetNextWindowSize(ImVec2(windowWidth, static_cast<float>(kToolbarHeight)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kToolbarPadding, kToolbarPadding));

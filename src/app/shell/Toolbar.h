@@ -6,6 +6,8 @@
 
 namespace qorin::app {
 
+// The menu bar across the top; the toolbar lies under it.
+constexpr int kMenuBarHeight = 20;
 constexpr int kToolbarHeight = 36;
 constexpr float kToolbarButtonSize = 28.0f;
 constexpr float kToolbarPadding = 4.0f;  // around the buttons and between them
@@ -16,8 +18,8 @@ struct ToolbarButtonRect {
 };
 ToolbarButtonRect toolbarButtonRect(int index);
 
-// Draws the toolbar (inside an ImGui frame) across a window this wide; a
-// clicked button hands its command to sendCommand.
+// Draws the toolbar (inside an ImGui frame) under the menu bar across a window
+// this wide; a clicked button hands its command to sendCommand.
 void drawToolbar(float windowWidth, const std::function<void(int command)>& sendCommand);
 
 }  // namespace qorin::app

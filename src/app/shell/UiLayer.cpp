@@ -9,6 +9,10 @@
 
 namespace qorin::app {
 
+const char* const kDialogLabelCharacters =
+    "♀♂あいうえきこさとのやらりろアイウェオガクシスタットドニバフプベペマミメュルレンー"
+    "体傷初別刺化反口右唇囲型大失尾左形性敗新族更期格目眉瞳種紅耳肌胴胸脚腕色足身転輪部郭長青頭顔飾髪髭鼻";
+
 UiLayer::~UiLayer() { shutdown(); }
 
 bool UiLayer::init(SDL_Window* window) {
@@ -27,13 +31,13 @@ bool UiLayer::init(SDL_Window* window) {
     ImFontConfig config;
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    // The Japanese ranges lack the sex signs the character edit combo shows.
+    // Dear ImGui's Japanese set holds only the common kanji: every character
+    // of the dialogs' own labels is added (髭 of "髭や傷あと", the sex signs).
     static ImVector<ImWchar> ranges;
     if (ranges.empty()) {
       ImFontGlyphRangesBuilder builder;
       builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
-      builder.AddChar(0x2640);  // female sign
-      builder.AddChar(0x2642);  // male sign
+      builder.AddText(kDialogLabelCharacters);
       builder.BuildRanges(&ranges);
     }
     if (!io.Fonts->AddFontFromFileTTF(kUiFontPath, kUiFontPixels, &config, ranges.Data)) {
@@ -71,6 +75,19 @@ void UiLayer::processEvent(const SDL_Event& event) {
   if (!context_) return;
   makeCurrentContext();
   input_.processEvent(event);
+}
+
+bool UiLayer::wantsTextInput() {
+  if (!context_) return false;
+  makeCurrentContext();
+  return ImGui::GetIO().WantTextInput;
+}
+
+bool UiLayer::hasGlyph(unsigned codepoint) {
+  if (!context_) return false;
+  makeCurrentContext();
+  ImFont* font = ImGui::GetFont();
+  return font && font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) != nullptr;
 }
 
 void UiLayer::newFrame() {

@@ -17,6 +17,8 @@ namespace qorin::app {
 // original's Mincho; the built-in font when it is not installed.
 constexpr const char* kUiFontPath = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
 constexpr float kUiFontPixels = 13.0f;
+// Every character of the dialogs' labels, added to the font's Japanese set.
+extern const char* const kDialogLabelCharacters;
 
 // Pixels read back from a window, top row first, RGBA.
 struct WindowPixels {
@@ -40,6 +42,10 @@ class UiLayer {
   void processEvent(const SDL_Event& event);
   void newFrame();
   void endFrame();  // ImGui::Render: the draw data of this frame is fixed
+  // A text field has the keyboard (as of the last frame).
+  bool wantsTextInput();
+  // Whether the font has a glyph of its own for the character.
+  bool hasGlyph(unsigned codepoint);
   // Draws the last finished frame into the window's framebuffer (bound here),
   // keeping the GL state that others rely on.
   void draw();

@@ -3,6 +3,7 @@
 #include "app/shell/OrbitCamera.h"
 #include "app/shell/ViewMouse.h"
 #include "app/shell/ViewState.h"
+#include "app/shell/ViewerControls.h"
 #include "platform/core/KeyState.h"
 #include "render/RenderFrame.h"
 #include "ui/CharacterChoice.h"
@@ -17,16 +18,30 @@ FrameInputs viewerFrameInputs() {
   // The projection follows the view's client area as the window lays it out.
   inputs.viewWidth = viewMouseState().clientWidth;
   inputs.viewHeight = viewMouseState().clientHeight;
-  for (int key = '1'; key <= '9'; ++key)
-    if (isKeyDown(key)) inputs.heldAnimationKeys |= animationKeyBit(key);
-  inputs.pose.referencePose = isKeyDown(kVkRightShift);
-  inputs.pose.noDeformation = isKeyDown(kVkLeftShift);
+  ViewerControls& controls = viewerControls();
+  // Digits typed into a field are text, not animation keys.
+  if (!controls.keyboardInText) {
+    for (int key = '1'; key <= '9'; ++key)
+      if (isKeyDown(key)) inputs.heldAnimationKeys |= animationKeyBit(key);
+    inputs.pose.referencePose = isKeyDown(kVkRightShift);
+    inputs.pose.noDeformation = isKeyDown(kVkLeftShift);
+  }
+  // The panel's animation plays where the idle ones would; held keys still
+  // take over.
+  if (inputs.heldAnimationKeys == 0) inputs.animation = controls.chosenAnimation;
+  inputs.time = nextAnimationTime(controls);
+  inputs.targetHeightOffset = controls.targetHeightOffset;
+  inputs.transparentBackground = controls.transparentFrame;
+  inputs.background = controls.background;
   return inputs;
 }
 
 FrameResult drawViewerFrame(FrameContext& frame) {
   const FrameResult result = renderFrame(frame, viewerFrameInputs());
-  if (result.drawn) orbitCamera().targetHeight = result.targetHeight;
+  if (result.drawn) {
+    orbitCamera().targetHeight = result.targetHeight;
+    viewerControls().shownTime = result.time - kAnimationFrameStep;
+  }
   return result;
 }
 

@@ -481,6 +481,7 @@ struct RendererInfo {
 // What the device has done since it was made, for tests and benchmarks.
 struct DeviceCounters {
   uint64_t draws = 0;            // draw calls that reached OpenGL
+  uint64_t primitives = 0;       // primitives (triangles) those calls drew
   uint64_t constantUploads = 0;  // buffer uploads of shader constants
   uint64_t programsLinked = 0;   // vertex/pixel pairs compiled and linked
   uint64_t declarationsMade = 0;  // vertex declarations created

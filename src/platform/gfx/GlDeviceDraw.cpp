@@ -208,6 +208,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uin
   if (FAILED(hr)) return hr;
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
   ++counters_.draws;
+  counters_.primitives += primitiveCount;
   return D3D_OK;
 }
 
@@ -229,6 +230,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex
   glDrawElementsBaseVertex(mode, GLsizei(vertices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(uintptr_t(startIndex) * indexSize), baseVertexIndex);
   ++counters_.draws;
+  counters_.primitives += primitiveCount;
   return D3D_OK;
 }
 

@@ -1,0 +1,48 @@
+#include "app/shell/PictureFile.h"
+
+// Static copies, as the commands use: one per file that writes pictures.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qorin::app {
+
+std::string pictureFileName(const std::string& folder, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path base = std::filesystem::path(folder.empty() ? "." : folder);
+  std::string name = std::string("qorinview-") + stamp;
+  std::error_code ec;
+  std::filesystem::path path = base / (name + ".png");
+  for (int n = 2; std::filesystem::exists(path, ec); ++n) path = base / (name + "-" + std::to_string(n) + ".png");
+  return path.string();
+}
+
+WindowPixels cropPixels(const WindowPixels& window, int x, int top, int width, int height) {
+  WindowPixels out;
+  const int x0 = std::clamp(x, 0, window.width), y0 = std::clamp(top, 0, window.height);
+  const int x1 = std::clamp(x + width, x0, window.width), y1 = std::clamp(top + height, y0, window.height);
+  out.width = x1 - x0;
+  out.height = y1 - y0;
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(window.rgba.data() + ((static_cast<size_t>(y0 + y) * window.width) + x0) * 4,
+                static_cast<size_t>(out.width) * 4, out.rgba.data() + static_cast<size_t>(y) * out.width * 4);
+  return out;
+}
+
+bool writePicture(const std::string& path, const WindowPixels& pixels, bool keepAlpha) {
+  if (pixels.width <= 0 || pixels.height <= 0) return false;
+  if (keepAlpha)
+    return stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
+  std::vector<uint8_t> rgb(static_cast<size_t>(pixels.width) * pixels.height * 3);
+  for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::copy_n(pixels.rgba.data() + i * 4, 3, rgb.data() + i * 3);
+  return stbi_write_png(path.c_str(), pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) != 0;
+}
+
+}  // namespace qorin::app

@@ -1,0 +1,43 @@
+#pragma once
+// What the user set in the window beyond the Parts' toolbar and mouse: the
+// animation the panel plays and its clock (pause, speed, a time to jump to),
+// the camera's vertical pan, and whether the keyboard is typing into a field.
+// The viewer's frame inputs are made from it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qorin::app {
+
+constexpr float kMinPlaybackSpeed = 0.1f;
+constexpr float kMaxPlaybackSpeed = 4.0f;
+// One frame of the animation clock.
+constexpr float kAnimationFrameStep = 1.0f / 60.0f;
+
+struct ViewerControls {
+  // Clicked in the animation panel; empty: the idle animations, as ever.
+  std::string chosenAnimation;
+  bool paused = false;
+  float speed = 1.0f;
+  // A time to show next frame (the slider, a step), taken once.
+  std::optional<float> jumpTo;
+  // The animation time the last drawn frame showed.
+  float shownTime = 0.0f;
+  // Added to the camera's target height (middle-button pan).
+  float targetHeightOffset = 0.0f;
+  // A text field has the keyboard: typed digits are not animation keys.
+  bool keyboardInText = false;
+  // The next frame is saved as a picture with a transparent background.
+  bool transparentFrame = false;
+  // View > Background colour (0xAARRGGBB); none: the frame's own.
+  std::optional<uint32_t> background;
+};
+
+// The viewer's (the process context's).
+ViewerControls& viewerControls();
+
+// The animation clock for the next frame from the controls: nothing (the
+// frame's own clock runs on) while playing at 1x with nothing to jump to.
+std::optional<float> nextAnimationTime(ViewerControls& controls);
+
+}  // namespace qorin::app

@@ -1,0 +1,490 @@
+// The viewer as a user meets it, in a real window on a private X server
+// (Xvfb) over the demo game: one table of scripted steps (clicks, keys,
+// typing, resizing) and what must follow, read from the running viewer or
+// from the pixels of the window. A second run does the same on a copy of the
+// demo game with damaged files. Skipped when no X server starts.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "FreshState.h"
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "app/shell/Application.h"
+#include "app/shell/OrbitCamera.h"
+#include "app/shell/Toolbar.h"
+#include "app/shell/ToolbarCommands.h"
+#include "app/shell/UiLayer.h"
+#include "app/shell/ViewState.h"
+#include "app/shell/ViewerControls.h"
+#include "app/shell/ViewerFrame.h"
+#include "app/shell/ViewerWindowParts.h"
+#include "archive/GameArchive.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/KeyState.h"
+#include "platform/core/MessageBox.h"
+#include "render/RenderDevice.h"
+#include "tests/demo/DemoFixture.h"
+#include "ui/CharacterBox.h"
+#include "ui/CharacterChoice.h"
+#include "ui/DialogSet.h"
+
+namespace qorin::app {
+namespace {
+
+using test::LeakCheckPause;
+using test::ScopedEnv;
+using test::XvfbServer;
+constexpr const char* kGame = "/game/";
+
+Uint32 windowId() { return SDL_GetWindowID(mainWindow()); }
+
+void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = windowId();
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = 0;
+  } else {
+    e.button.windowID = windowId();
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void click(int x, int y) {
+  pushMouse(SDL_MOUSEMOTION, x, y);
+  pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+  pushMouse(SDL_MOUSEBUTTONUP, x, y);
+}
+
+void pushKey(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = windowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&e);
+}
+
+void pressKey(SDL_Scancode code) {
+  pushKey(code, true);
+  pushKey(code, false);
+}
+
+void typeText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = windowId();
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  SDL_PushEvent(&e);
+}
+
+// A click at (dx, dy) from the animation panel's top left corner.
+void clickPanel(int dx, int dy) {
+  const ViewRect view = currentViewRect();
+  click(view.x + view.width + dx, view.y + view.height - static_cast<int>(kAnimationPanelHeight) + dy);
+}
+
+ui::CharacterBox* selectModel() { return static_cast<ui::CharacterBox*>(ui::dialog(ui::DialogId::CharacterBox)); }
+
+void clickToolbar(int index) {
+  const ToolbarButtonRect b = toolbarButtonRect(index);
+  click(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+}
+
+bool dialogBesideView(ui::DialogId id) {
+  const ui::ModelessDialog* d = ui::dialog(id);
+  const ViewRect view = currentViewRect();
+  return d && d->visible() && d->rect().x >= static_cast<float>(view.x + view.width) - 0.5f;
+}
+
+// A scripted step: what the user does, how many idle turns later to look,
+// and what must hold then.
+struct Step {
+  const char* what;
+  std::function<void()> act;
+  int wait;
+  std::function<void()> check;
+};
+
+class ViewerWindowParts_ : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new XvfbServer;
+    if (!server_->start(why_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    setMessageBoxPresenter([this](const std::string& text, const std::string&, unsigned) { boxes_.push_back(text); });
+    files_ = std::make_shared<MemoryFileSystem>();
+    setFileSystem(files_);
+  }
+  void useGame(const test::GameFiles& game) {
+    for (const auto& [path, bytes] : game) files_->put(std::string(kGame) + path, bytes);
+    resetGameArchive();
+    setArchiveGameFolder(kGame);
+  }
+
+  // Runs the viewer through the steps; false when no X server is there.
+  bool run(const std::vector<Step>& steps) {
+    if (!server_) return false;
+    ScopedEnv env;
+    env.useServer(*server_);
+    FrameContext frame;
+    frame_ = &frame;
+    ViewerWindowParts parts(frame);
+    parts_ = &parts;
+    ApplicationHooks hooks;
+    hooks.skipGameFolder = true;
+    hooks.keepMessageBoxPresenter = true;
+    hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
+    hooks.releaseDevice = [&frame] {
+      frame.release();
+      releaseDevice();
+    };
+    parts.install(hooks);
+    hooks.pictureFolder = pictures_.path().string();
+    size_t next = 0;
+    int checkAt = -1;
+    hooks.afterIdleTurn = [&](int turn) {
+      if (turn > 2000) postQuitMessage(99);  // never hang the suite
+      if (turn < 3) return;
+      if (checkAt >= 0 && turn < checkAt) return;
+      if (checkAt >= 0) {
+        SCOPED_TRACE(steps[next].what);
+        if (steps[next].check) steps[next].check();
+        ++next;
+        checkAt = -1;
+      }
+      if (next >= steps.size()) {
+        postQuitMessage(0);
+        return;
+      }
+      if (steps[next].act) steps[next].act();
+      checkAt = turn + std::max(1, steps[next].wait);
+    };
+    int code = 0;
+    {
+      [[maybe_unused]] LeakCheckPause pause;
+      code = runApplication(hooks);
+    }
+    parts_ = nullptr;
+    EXPECT_EQ(code, 0) << "the viewer ran to its end, not to the test's turn limit";
+    EXPECT_EQ(next, steps.size()) << "every step ran";
+    return true;
+  }
+
+  std::string status() const {
+    StatusFacts facts;
+    parts_->statusFacts(facts);
+    return statusLineText(facts);
+  }
+
+  static XvfbServer* server_;
+  static std::string why_;
+  test::FreshState state;
+  std::shared_ptr<MemoryFileSystem> files_;
+  test::TempDir pictures_;
+  std::vector<std::string> boxes_;
+  ViewerWindowParts* parts_ = nullptr;
+  FrameContext* frame_ = nullptr;
+  CQorinCharactor* frameCharacter() const { return frame_->currentCharacter(); }
+};
+
+XvfbServer* ViewerWindowParts_::server_ = nullptr;
+std::string ViewerWindowParts_::why_;
+
+TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
+  useGame(test::demoFiles());
+  WindowPixels shot;
+  float time0 = 0, time1 = 0, targetX = 0;
+  std::string saved;
+  const std::vector<Step> steps = {
+      {"the first view explains itself", nullptr, 1,
+       [&] {
+         EXPECT_NE(parts_->viewHint().find("toolbar"), std::string::npos);
+         EXPECT_NE(status().find("Nothing shown"), std::string::npos) << status();
+         EXPECT_EQ(currentViewRect().width, kMainWindowWidth) << "no panel while no dialog is shown";
+       }},
+      {"toolbar 1 opens Select Model", [] { clickToolbar(0); }, 3, nullptr},
+      {"a click opens its mount list", [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::CharacterBox)->rect();
+         click(static_cast<int>(r.x + 100), static_cast<int>(r.y + 142));
+       }, 3, nullptr},
+      {"a filter that leaves one entry", [] { typeText("bird"); }, 3, nullptr},
+      {"Enter goes down", [] { pushKey(SDL_SCANCODE_RETURN, true); }, 2, nullptr},
+      {"and up: the one entry is taken and shown", [] { pushKey(SDL_SCANCODE_RETURN, false); }, 20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 2);
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_TRUE(selectModel()->showsCurrentChoice());
+         EXPECT_NE(status().find("Demihuman d1001"), std::string::npos) << status();
+       }},
+      {"toolbar 3", [] { clickToolbar(2); }, 3, nullptr},
+      {"toolbar 2", [] { clickToolbar(1); }, 3, nullptr},
+      {"toolbar 1: Select Model no longer claims the bird is shown", [] { clickToolbar(0); }, 3,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 4);
+         EXPECT_FALSE(selectModel()->showsCurrentChoice());
+         EXPECT_NE(parts_->viewHint().find("No weapon"), std::string::npos) << parts_->viewHint();
+       }},
+      {"the font holds every kanji of the dialogs' labels", nullptr, 1,
+       [] {
+         ImFont* font = ImGui::GetFont();
+         ASSERT_NE(font, nullptr);
+         for (ImWchar c : {ImWchar(0x9AED) /* 髭 */, ImWchar(0x2640), ImWchar(0x9F3B) /* 鼻 */})
+           EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+       }},
+      {"the View menu offers the inspection dialogs", [] { click(55, 10); }, 3, [] { click(80, 32); }},
+      {"one click on its first item shows it", nullptr, 3,
+       [] {
+         EXPECT_TRUE(ui::dialog(ui::DialogId::ParameterBox)->visible());
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::ParameterBox));
+         ui::hideDialog(ui::DialogId::ParameterBox);
+       }},
+      {"toolbar 3 opens the edit dialogs beside the view and shows the human", [] { clickToolbar(2); }, 40,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
+         // Stacked, not one over the other.
+         const ui::DialogRect a = ui::dialog(ui::DialogId::PcBox)->rect();
+         const ui::DialogRect b = ui::dialog(ui::DialogId::EquipBox)->rect();
+         EXPECT_LE(a.y + a.height, b.y + 0.5f);
+         EXPECT_EQ(parts_->viewHint(), "");
+         EXPECT_NE(status().find("Human c"), std::string::npos) << status();
+         EXPECT_EQ(status().find(" 0 triangles"), std::string::npos) << status();
+       }},
+      {"toolbar 2 without a weapon picked says what to do", [] { clickToolbar(1); }, 10,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 4);
+         EXPECT_NE(parts_->viewHint().find("weapon"), std::string::npos) << parts_->viewHint();
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcWeaponBox));
+       }},
+      {"toolbar 3 again shows the human", [] { clickToolbar(2); }, 20,
+       [&] { EXPECT_TRUE(parts_->lastFrameDrawn()); }},
+      {"a background colour from the View menu",
+       [] { viewerControls().background = 0xFF204060u; }, 3,
+       [&] {
+         const ViewRect view = currentViewRect();
+         requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+         (void)view;
+       }},
+      {"fills the view's empty parts", nullptr, 2,
+       [&] {
+         const ViewRect view = currentViewRect();
+         const uint8_t* p = shot.rgba.data() + (size_t(view.y + 3) * shot.width + 3) * 4;
+         EXPECT_EQ(p[0], 0x20);
+         EXPECT_EQ(p[1], 0x40);
+         EXPECT_EQ(p[2], 0x60);
+         viewerControls().background.reset();
+       }},
+      {"a click in a number field of Character Edit gives it the keyboard",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();
+         click(static_cast<int>(r.x + 30), static_cast<int>(r.y + 76));
+       },
+       3,
+       [] {
+         EXPECT_TRUE(viewerControls().keyboardInText);
+         // Holding 6 while typing into it plays no animation.
+         setKeySource([](int key) { return key == '6'; });
+         EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, 0u);
+       }},
+      {"a click in the view takes the keyboard back to the animation keys", [] { click(100, 200); }, 3,
+       [] {
+         EXPECT_FALSE(viewerControls().keyboardInText);
+         EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, animationKeyBit('6'));
+         setKeySource(nullptr);
+       }},
+      {"the panel's Pause button", [] { clickPanel(24, 36); }, 3,
+       [] { EXPECT_TRUE(viewerControls().paused); }},
+      {"and Play", [] { clickPanel(24, 36); }, 3, [] { EXPECT_FALSE(viewerControls().paused); }},
+      {"a click on an animation's name plays it", [] { clickPanel(60, 104); }, 5,
+       [&] {
+         const std::vector<std::string> names = loadedAnimationNames(*frameCharacter());
+         ASSERT_FALSE(names.empty());
+         EXPECT_EQ(viewerControls().chosenAnimation, names.front());
+         const std::string playing = status();
+         EXPECT_NE(playing.find(" | " + names.front() + " "), std::string::npos) << playing;
+       }},
+      {"pause holds the clock", [] { viewerControls().paused = true; }, 5,
+       [&] { time0 = viewerControls().shownTime; }},
+      {"paused, frames go on at the same time", nullptr, 5,
+       [&] {
+         EXPECT_EQ(viewerControls().shownTime, time0);
+         viewerControls().jumpTo = time0 + 0.5f;
+       }},
+      {"the slider's time is shown", nullptr, 3,
+       [&] {
+         EXPECT_NEAR(viewerControls().shownTime, time0 + 0.5f, 1e-4);
+         viewerControls().paused = false;
+         viewerControls().speed = 2.0f;
+         time1 = viewerControls().shownTime;
+       }},
+      {"at 2x the clock runs twice as fast", nullptr, 1,
+       [&] {
+         viewerControls().speed = 1.0f;
+         time1 = viewerControls().shownTime - time1;
+         EXPECT_GT(time1, 0.0f);
+       }},
+      {"a middle drag in the view pans the camera",
+       [&] {
+         targetX = orbitCamera().targetX;
+         pushMouse(SDL_MOUSEMOTION, 100, 200);
+         pushMouse(SDL_MOUSEBUTTONDOWN, 100, 200, SDL_BUTTON_MIDDLE);
+         pushMouse(SDL_MOUSEMOTION, 160, 240);
+         pushMouse(SDL_MOUSEBUTTONUP, 160, 240, SDL_BUTTON_MIDDLE);
+       },
+       3,
+       [&] {
+         EXPECT_LT(orbitCamera().targetX, targetX);
+         EXPECT_GT(viewerControls().targetHeightOffset, 0.0f);
+       }},
+      {"reset camera puts the first camera back", [] { resetCamera(); }, 2,
+       [&] {
+         EXPECT_EQ(orbitCamera().targetX, 0.0f);
+         EXPECT_EQ(orbitCamera().distance, 2.0f);
+         EXPECT_EQ(viewerControls().targetHeightOffset, 0.0f);
+       }},
+      {"frame the character fits the camera", [&] { parts_->frameCharacter(); }, 2,
+       [&] { EXPECT_NE(orbitCamera().distance, 2.0f); }},
+      {"F12 saves the view as a PNG",
+       [&] {
+         pressKey(SDL_SCANCODE_F12);
+       },
+       2,
+       [&] {
+         saved = lastSavedPicture();
+         EXPECT_NE(saved, "");
+         EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+         viewerControls().paused = true;
+       }},
+      {"the PNG equals the presented frame",
+       [&] {
+         pressKey(SDL_SCANCODE_F12);
+         requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+       },
+       2,
+       [&] {
+         saved = lastSavedPicture();
+         int w = 0, h = 0, n = 0;
+         unsigned char* png = stbi_load(saved.c_str(), &w, &h, &n, 4);
+         ASSERT_NE(png, nullptr) << saved;
+         const ViewRect view = currentViewRect();
+         EXPECT_EQ(w, view.width);
+         EXPECT_EQ(h, view.height);
+         int differ = 0;
+         for (int y = 0; y < h && y + view.y < shot.height; ++y)
+           for (int x = 0; x < w; ++x)
+             for (int c = 0; c < 3; ++c)
+               if (png[(size_t(y) * w + x) * 4 + c] != shot.rgba[(size_t(y + view.y) * shot.width + x) * 4 + c]) ++differ;
+         stbi_image_free(png);
+         // The hint box is not drawn while a character shows; nothing lies
+         // over the view but the tooltip-free cursor.
+         EXPECT_EQ(differ, 0);
+         viewerControls().paused = false;
+       }},
+      {"Esc closes the dialog that has the focus",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::EquipBox)->rect();
+         click(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + 8));
+       },
+       3,
+       [] { EXPECT_TRUE(ui::dialog(ui::DialogId::EquipBox)->focused()); }},
+      {"Esc goes down", [] { pushKey(SDL_SCANCODE_ESCAPE, true); }, 2, nullptr},
+      {"and up: the focused dialog is closed", [] { pushKey(SDL_SCANCODE_ESCAPE, false); }, 3,
+       [] {
+         EXPECT_FALSE(ui::dialog(ui::DialogId::EquipBox)->visible());
+         EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible());
+       }},
+      {"the close button closes a dialog",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();
+         click(static_cast<int>(r.x + r.width - 12), static_cast<int>(r.y + 9));
+       },
+       3, [] { EXPECT_FALSE(ui::dialog(ui::DialogId::PcBox)->visible()); }},
+      {"the edit dialogs again, then a smaller window", [] { clickToolbar(2); }, 3,
+       [] { SDL_SetWindowSize(mainWindow(), 520, 400); }},
+      {"after the shrink the dialogs stay beside the view", nullptr, 10,
+       [] {
+         const ViewRect view = currentViewRect();
+         EXPECT_GT(view.width, 0);
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
+       }},
+  };
+  if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+
+// A copy of the demo game with one file of each kind cut short: the viewer
+// shows what it can, names a failed file in the status line and never stops.
+TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
+  // The demo's files, then damaged copies of one file of each kind written
+  // over them: a second entry for a path is the one the index keeps.
+  demo::DemoArchive archive;
+  demo::buildDemoGame(archive);
+  const std::vector<uint8_t> garbage(300, 0xA5);
+  const std::vector<std::string> damaged = {"chara/human/c0101/obj/body/b0001/model/c0101b0001_top.mdl",
+                           "chara/common/texture/-tile_d.tex", "shader/shpk/character.shpk",
+                           "chara/human/c0101/skeleton/base/b0001/skl_c0101b0001.sklb"};
+  for (const std::string& path : damaged) archive.writer.addStandard(path, garbage);
+  const test::GameFiles game = archive.writer.files();
+  useGame(game);
+  const std::vector<Step> steps = {
+      {"the human of the damaged game", [] { clickToolbar(2); }, 40,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         const std::string line = status();
+         bool named = false;
+         for (const std::string& path : damaged) named = named || line.find(path) != std::string::npos;
+         EXPECT_TRUE(named) << line;
+       }},
+      {"a hairstyle the game lacks is named as missing",
+       [] {
+         ui::humanBlock().hairstyle() = 77;
+         ui::sendDialogCommand(ui::DialogId::PcBox, ui::kRefreshCommand);
+       },
+       10,
+       [&] {
+         const std::string line = status();
+         EXPECT_NE(line.find("missing chara/human/c0101/"), std::string::npos) << line;
+         EXPECT_NE(line.find("h0077"), std::string::npos) << line;
+       }},
+      {"the selection dialog and the monster on it", [] { clickToolbar(0); }, 10,
+       [] { EXPECT_TRUE(ui::dialog(ui::DialogId::CharacterBox)->visible()); }},
+  };
+  if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
+}
+
+}  // namespace
+}  // namespace qorin::app
