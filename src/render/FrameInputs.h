@@ -56,6 +56,8 @@ struct FrameResult {
   // top, 255 where the character covers the pixel and 0 where only the
   // background shows (alpha for a transparent picture); empty otherwise.
   std::vector<uint8_t> coverage;
+  int coverageWidth = 0;
+  int coverageHeight = 0;
 };
 
 // The bit of an animation key in FrameInputs::heldAnimationKeys.

@@ -128,16 +128,17 @@ void drawBackBufferPhases(Device& device, CQorinCharactor& character, Texture* n
 // left: every phase writes depth, so a pixel still at the cleared far value
 // 1.0 shows only the background. The colour's own alpha cannot tell: the
 // shaders write what they like there and phase 10 blends it.
-std::vector<uint8_t> readCoverage(Device& device) {
-  std::vector<uint8_t> coverage;
+void readCoverage(Device& device, FrameResult& result) {
+  std::vector<uint8_t>& coverage = result.coverage;
   RefPtr<Surface> depth;
   PixelImage image;
   if (FAILED(device.GetDepthStencilSurface(depth.put())) || !depth ||
       FAILED(device.ReadSurfacePixels(depth.get(), image)))
-    return coverage;
+    return;
   coverage.resize(size_t(image.width) * image.height);
   for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = image.rgba[i * 4] < 1.0f ? 255 : 0;
-  return coverage;
+  result.coverageWidth = int(image.width);
+  result.coverageHeight = int(image.height);
 }
 
 // Steps 9 to 19: everything from the transforms to Present.
@@ -184,7 +185,7 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& fr
 
   drawBackBufferPhases(device, character, normalTexture.get(), inputs.background.value_or(kBackgroundColour));
   normalTexture.reset();
-  if (inputs.transparentBackground) result.coverage = readCoverage(device);
+  if (inputs.transparentBackground) readCoverage(device, result);
   timings.drawNs = elapsedNs(mark);
 
   debugTrace("=============Present \r\n");

@@ -88,6 +88,27 @@ TEST(SavePicture, CropsTheViewOutOfTheWindowWithinItsPixels) {
   EXPECT_FALSE(writePicture("/nonexistent-folder/x.png", window, false));
 }
 
+// The frame's coverage is the back buffer's; the view shows that picture
+// stretched, so the alpha is stretched the same way.
+TEST(SavePicture, TransparentPicturesTakeTheirAlphaFromTheStretchedCoverage) {
+  WindowPixels view;
+  view.width = 4;
+  view.height = 2;
+  view.rgba.assign(4 * 2 * 4, 7);
+  const std::vector<uint8_t> coverage = {0, 255,   // top row of a 2 x 2 back buffer
+                                         255, 0};  // bottom row
+  applyCoverage(view, coverage, 2, 2);
+  std::vector<uint8_t> alpha;
+  for (size_t i = 3; i < view.rgba.size(); i += 4) alpha.push_back(view.rgba[i]);
+  EXPECT_EQ(alpha, (std::vector<uint8_t>{0, 0, 255, 255, 255, 255, 0, 0}));
+  EXPECT_EQ(view.rgba[0], 7);  // colours untouched
+
+  WindowPixels untouched = view;
+  applyCoverage(untouched, {}, 0, 0);  // no coverage: as it was
+  applyCoverage(untouched, {1, 2, 3}, 2, 2);  // a size that does not fit: as it was
+  EXPECT_EQ(untouched.rgba, view.rgba);
+}
+
 TEST(AnimationPanel, FiltersNamesWithoutRegardToCase) {
   const std::vector<std::string> names = {"cbnm_id0", "cbbm_atk1", "emote/dance05_loop", "cbnm_ded"};
   EXPECT_EQ(filterNames(names, ""), names);

@@ -70,7 +70,12 @@ void savePicture(RunningViewer& v) {
   // The view's rectangle in drawable pixels (the drawable may be scaled).
   const float scale = v.layout.height > 0 ? static_cast<float>(window.height) / static_cast<float>(v.layout.height) : 1.0f;
   auto px = [scale](int n) { return static_cast<int>(std::lround(static_cast<float>(n) * scale)); };
-  const WindowPixels view = cropPixels(window, 0, px(v.layout.viewTop()), px(v.layout.viewWidth()), px(v.layout.viewHeight()));
+  WindowPixels view = cropPixels(window, 0, px(v.layout.viewTop()), px(v.layout.viewWidth()), px(v.layout.viewHeight()));
+  if (v.pictureTransparent) {
+    ViewerControls& controls = viewerControls();
+    applyCoverage(view, controls.coverage, controls.coverageWidth, controls.coverageHeight);
+    controls.coverage.clear();
+  }
   const std::string folder = v.hooks ? v.hooks->pictureFolder : std::string(".");
   const std::string path = pictureFileName(folder, std::time(nullptr));
   if (writePicture(path, view, v.pictureTransparent)) {

@@ -45,4 +45,17 @@ bool writePicture(const std::string& path, const WindowPixels& pixels, bool keep
   return stbi_write_png(path.c_str(), pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) != 0;
 }
 
+void applyCoverage(WindowPixels& view, const std::vector<uint8_t>& coverage, int coverageWidth, int coverageHeight) {
+  if (coverageWidth <= 0 || coverageHeight <= 0 || coverage.size() != size_t(coverageWidth) * size_t(coverageHeight))
+    return;
+  for (int y = 0; y < view.height; ++y) {
+    // The pixel of the back buffer under the centre of this view pixel.
+    const int sy = std::min(coverageHeight - 1, int((y + 0.5) * coverageHeight / view.height));
+    for (int x = 0; x < view.width; ++x) {
+      const int sx = std::min(coverageWidth - 1, int((x + 0.5) * coverageWidth / view.width));
+      view.rgba[(size_t(y) * view.width + x) * 4 + 3] = coverage[size_t(sy) * coverageWidth + sx];
+    }
+  }
+}
+
 }  // namespace qorin::app

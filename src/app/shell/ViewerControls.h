@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qorin::app {
 
@@ -29,6 +30,11 @@ struct ViewerControls {
   bool keyboardInText = false;
   // The next frame is saved as a picture with a transparent background.
   bool transparentFrame = false;
+  // Which back-buffer pixels the character covered in that frame (rows from
+  // the top), for the saved picture's alpha.
+  std::vector<uint8_t> coverage;
+  int coverageWidth = 0;
+  int coverageHeight = 0;
   // View > Background colour (0xAARRGGBB); none: the frame's own.
   std::optional<uint32_t> background;
 };

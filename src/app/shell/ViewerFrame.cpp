@@ -37,7 +37,13 @@ FrameInputs viewerFrameInputs() {
 }
 
 FrameResult drawViewerFrame(FrameContext& frame) {
-  const FrameResult result = renderFrame(frame, viewerFrameInputs());
+  FrameResult result = renderFrame(frame, viewerFrameInputs());
+  if (!result.coverage.empty()) {
+    ViewerControls& controls = viewerControls();
+    controls.coverage = std::move(result.coverage);
+    controls.coverageWidth = result.coverageWidth;
+    controls.coverageHeight = result.coverageHeight;
+  }
   if (result.drawn) {
     orbitCamera().targetHeight = result.targetHeight;
     viewerControls().shownTime = result.time - kAnimationFrameStep;
