@@ -11,6 +11,7 @@
 
 #include "archive/ArchiveKey.h"
 #include "archive/IndexOrder.h"
+#include "platform/core/ByteBuffer.h"
 #include "platform/core/ByteView.h"
 
 namespace qorin {
@@ -47,7 +48,7 @@ struct CachedFile {
   uint32_t category = 0;
   uint32_t folderHash = 0;
   uint32_t fileHash = 0;
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
 };
 
 // The cached files by their key, so a sheet read cell by cell finds its page
@@ -111,10 +112,13 @@ uint32_t findEntry(uint32_t category, uint32_t archiveId, uint32_t folderHash, u
 // reader allocates into `owned` (size should be 0xFFFFFFFF for no limit); on
 // return size holds the bytes written. Returns the entry type, or 0 when the
 // file was not found or could not be read.
-uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>* owned, uint32_t offset,
-                   uint32_t& size);
+uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, ByteBuffer* owned, uint32_t offset, uint32_t& size);
 
 // The whole file of a game path: entry type (1 to 4) or 0 when not read.
+uint32_t readFile(const char* path, ByteBuffer& bytes);
+inline uint32_t readFile(const std::string& path, ByteBuffer& bytes) { return readFile(path.c_str(), bytes); }
+// The same into a plain vector, for tools and tests that compare whole files;
+// the viewer reads into a ByteBuffer, which is not zeroed before it is filled.
 uint32_t readFile(const char* path, std::vector<uint8_t>& bytes);
 inline uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes) { return readFile(path.c_str(), bytes); }
 
