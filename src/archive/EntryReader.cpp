@@ -353,6 +353,7 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, ByteBuffer* owned, ui
   ++gameArchive().entryReads;
   std::string name = datFileName(key.category, key.archiveId, datNumber);
   if (name.empty()) return none();
+  noteArchiveFile(name);
   auto dat = fileSystem().openRead(name);
   if (!dat) return none();
 

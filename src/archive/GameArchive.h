@@ -13,6 +13,7 @@
 #include "archive/IndexOrder.h"
 #include "platform/core/ByteBuffer.h"
 #include "platform/core/ByteView.h"
+#include "platform/core/FileSystem.h"
 
 namespace qorin {
 
@@ -78,12 +79,25 @@ struct GameArchive {
   // does not hold reads no dat file and is not counted): what shows that
   // something meant to be kept is being read again.
   uint64_t entryReads = 0;
+  // Every index and dat file the archive has opened or tried to open since
+  // the last reset, with its stamp then: a game updated underneath shows as
+  // a stamp that no longer matches.
+  std::unordered_map<std::string, FileStamp> seenFiles;
 };
 
 constexpr size_t kMaxIndexSlots = 64;
 
 GameArchive& gameArchive();
 void resetGameArchive();
+
+// Records an archive file's stamp the first time the archive opens it.
+void noteArchiveFile(const std::string& name);
+// When an index or dat file read since the last reset was replaced, cut,
+// removed or has appeared since (a game update while the viewer runs), the
+// archive starts afresh on the same game folder, so indexes and files are read
+// again from what is there now; true when it did. The caches keyed by the
+// archive's generation follow.
+bool reloadArchiveIfFilesChanged();
 
 // The game folder as set up (ends in '/'); setting it does not reload indexes
 // already loaded.
