@@ -89,7 +89,7 @@ Payload payloadOf(const std::vector<uint8_t>& record) {
 void BM_ReadFile(benchmark::State& state) {
   const char* path = kPaths[state.range(0)];
   fixture();
-  std::vector<uint8_t> bytes;
+  qorin::ByteBuffer bytes;
   size_t total = 0;
   for (auto _ : state) {
     if (qorin::readFile(path, bytes) == 0) state.SkipWithError("read failed");

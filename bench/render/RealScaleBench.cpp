@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,22 @@
 #include "tools/demo/DemoCast.h"
 #include "tools/demo/DemoContent.h"
 #include "tools/demo/DemoScale.h"
+#include "ui/DialogSet.h"
+#include "ui/ItemCatalogue.h"
+
+// Heap allocations made by the whole process, counted for the frame
+// benchmark: the frames after the first should allocate (next to) nothing.
+namespace {
+std::atomic<uint64_t> heapAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qorin {
 namespace {
@@ -91,6 +109,12 @@ bool startUp(std::string& error) {
     readFile(path, bytes);
   const double indexMs = msSince(t);
 
+  // The dialogs as the viewer makes them at start-up: every list read from
+  // its sheets, the item catalogue read once.
+  t = Clock::now();
+  ui::createDialogs();
+  const double dialogsMs = msSince(t);
+
   t = Clock::now();
   if (createDevice(nullptr) != 1) {
     error = "no headless device: " + deviceFailureReason();
@@ -104,6 +128,7 @@ bool startUp(std::string& error) {
   v.inputs.choice = &v.choice;
   v.inputs.camera.distance = 3.0f;
   const uint64_t readsBefore = gameArchive().entryReads;
+  const gfx::DeviceWorkTimes workBefore = renderDevice()->workTimes();
   t = Clock::now();
   const FrameResult first = renderFrame(v.frame, v.inputs);
   const double frameMs = msSince(t);
@@ -118,15 +143,30 @@ bool startUp(std::string& error) {
 
   std::printf("  archive set-up and first indexes  %8.1f ms  (after the first frame: %zu indexes, %.1f KiB held)\n",
               indexMs, gameArchive().indexSlots.size(), indexBytes / 1024.0);
+  std::printf("  the dialogs' sheets               %8.1f ms  (%zu items in the catalogue)\n", dialogsMs,
+              ui::itemCatalogue().size());
   std::printf("  headless device                   %8.1f ms\n", deviceMs);
   std::printf("  first frame                       %8.1f ms  (%llu dat entries read)\n", frameMs,
               static_cast<unsigned long long>(gameArchive().entryReads - readsBefore));
   std::printf("    character built and files read  %8.1f ms\n", first.timings.prepareNs / 1e6);
   std::printf("    posed                           %8.1f ms\n", first.timings.poseNs / 1e6);
-  std::printf("    drawn (textures decoded and uploaded, shaders translated and compiled)  %8.1f ms\n",
-              first.timings.drawNs / 1e6);
+  const gfx::DeviceWorkTimes work = renderDevice()->workTimes();
+  const double uploadMs = (work.textureUploadNs - workBefore.textureUploadNs) / 1e6;
+  const double translateMs = (work.shaderTranslateNs - workBefore.shaderTranslateNs) / 1e6;
+  const double compileMs = (work.driverCompileNs - workBefore.driverCompileNs) / 1e6;
+  const double drawMs = first.timings.drawNs / 1e6;
+  std::printf("    drawn                           %8.1f ms, of which:\n", drawMs);
+  std::printf("      textures made and uploaded    %8.1f ms\n", uploadMs);
+  std::printf("      shaders translated to GLSL    %8.1f ms\n", translateMs);
+  std::printf("      driver's shader compiles      %8.1f ms\n", compileMs);
+  std::printf("      the rest (files read, draws)  %8.1f ms\n", drawMs - uploadMs - translateMs - compileMs);
   std::printf("    presented                       %8.1f ms\n", first.timings.presentNs / 1e6);
   std::printf("  total to the first presented frame %7.1f ms\n", totalMs);
+  // Ours is everything but the driver's compiles and rasterising (the
+  // device's creation, Present's software rasterising).
+  const double presentMs = first.timings.presentNs / 1e6;
+  std::printf("  the viewer's own phases           %8.1f ms  (total less the device, the driver's compiles, Present)\n",
+              totalMs - deviceMs - compileMs - presentMs);
   std::printf("  peak resident memory              %8.1f MiB\n\n", peakResidentMiB());
   std::fflush(stdout);
   return true;
@@ -140,6 +180,7 @@ void BM_RealScaleHumanFrame(benchmark::State& state) {
   }
   renderFrame(v.frame, v.inputs);  // settles whatever the first frame left
   const uint64_t readsBefore = gameArchive().entryReads;
+  const uint64_t allocationsBefore = heapAllocations.load();
   FrameTimings total;
   for (auto _ : state) {
     const FrameTimings t = renderFrame(v.frame, v.inputs).timings;
@@ -154,6 +195,7 @@ void BM_RealScaleHumanFrame(benchmark::State& state) {
   state.counters["draw_ms"] = total.drawNs / frames / 1e6;
   state.counters["present_ms"] = total.presentNs / frames / 1e6;
   state.counters["reads_per_frame"] = (gameArchive().entryReads - readsBefore) / frames;
+  state.counters["allocations_per_frame"] = (heapAllocations.load() - allocationsBefore) / frames;
 }
 BENCHMARK(BM_RealScaleHumanFrame)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@ namespace {
 // The whole file into the slot, or false (the slot unchanged) when it cannot be read.
 bool loadWhole(const std::string& name, IndexSlot& slot) {
   if (name.empty()) return false;
+  noteArchiveFile(name);
   auto file = fileSystem().openRead(name);
   if (!file) return false;
   const size_t size = static_cast<size_t>(file->size());

@@ -337,8 +337,7 @@ class EntryReader {
 
 }  // namespace
 
-uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>* owned, uint32_t offset,
-                   uint32_t& size) {
+uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, ByteBuffer* owned, uint32_t offset, uint32_t& size) {
   uint32_t requested = size;
   size = 0;
   // The owned vector keeps its length until the size is known, so reading a
@@ -354,6 +353,7 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>*
   ++gameArchive().entryReads;
   std::string name = datFileName(key.category, key.archiveId, datNumber);
   if (name.empty()) return none();
+  noteArchiveFile(name);
   auto dat = fileSystem().openRead(name);
   if (!dat) return none();
 
@@ -391,15 +391,24 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>*
   }
   if (!ok) return none();
   size = static_cast<uint32_t>(w.written);
+  // The window fills its buffer from the front without gaps, so cutting the
+  // owned bytes to what was written leaves none unwritten.
   if (owned) owned->resize(w.written);
   return type;
 }
 
-uint32_t readFile(const char* path, std::vector<uint8_t>& bytes) {
+uint32_t readFile(const char* path, ByteBuffer& bytes) {
   ArchiveKey key;
   resolvePath(path, key);
   uint32_t size = 0xFFFFFFFFu;
   return readEntry(key, nullptr, &bytes, 0, size);
+}
+
+uint32_t readFile(const char* path, std::vector<uint8_t>& bytes) {
+  ByteBuffer read;
+  const uint32_t type = readFile(path, read);
+  bytes.assign(read.begin(), read.end());
+  return type;
 }
 
 bool readFileCached(const char* path, ByteView& bytes) {

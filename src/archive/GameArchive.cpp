@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/ProcessContext.h"
+#include "platform/core/Trace.h"
 
 namespace qorin {
 
@@ -14,6 +15,24 @@ void resetGameArchive() {
   static uint64_t resets = 0;
   gameArchive() = GameArchive{};
   gameArchive().generation = ++resets;
+}
+
+void noteArchiveFile(const std::string& name) {
+  GameArchive& archive = gameArchive();
+  if (!archive.seenFiles.contains(name)) archive.seenFiles.emplace(name, fileSystem().stamp(name));
+}
+
+bool reloadArchiveIfFilesChanged() {
+  GameArchive& archive = gameArchive();
+  for (const auto& [name, stamp] : archive.seenFiles) {
+    if (fileSystem().stamp(name) == stamp) continue;
+    debugTrace("Game file changed: %hs\r\n", name.c_str());
+    const std::string folder = archive.gameFolder;
+    resetGameArchive();
+    setArchiveGameFolder(folder);
+    return true;
+  }
+  return false;
 }
 
 const std::string& gameFolder() { return gameArchive().gameFolder; }

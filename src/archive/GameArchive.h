@@ -11,7 +11,9 @@
 
 #include "archive/ArchiveKey.h"
 #include "archive/IndexOrder.h"
+#include "platform/core/ByteBuffer.h"
 #include "platform/core/ByteView.h"
+#include "platform/core/FileSystem.h"
 
 namespace qorin {
 
@@ -47,7 +49,7 @@ struct CachedFile {
   uint32_t category = 0;
   uint32_t folderHash = 0;
   uint32_t fileHash = 0;
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
 };
 
 // The cached files by their key, so a sheet read cell by cell finds its page
@@ -77,12 +79,25 @@ struct GameArchive {
   // does not hold reads no dat file and is not counted): what shows that
   // something meant to be kept is being read again.
   uint64_t entryReads = 0;
+  // Every index and dat file the archive has opened or tried to open since
+  // the last reset, with its stamp then: a game updated underneath shows as
+  // a stamp that no longer matches.
+  std::unordered_map<std::string, FileStamp> seenFiles;
 };
 
 constexpr size_t kMaxIndexSlots = 64;
 
 GameArchive& gameArchive();
 void resetGameArchive();
+
+// Records an archive file's stamp the first time the archive opens it.
+void noteArchiveFile(const std::string& name);
+// When an index or dat file read since the last reset was replaced, cut,
+// removed or has appeared since (a game update while the viewer runs), the
+// archive starts afresh on the same game folder, so indexes and files are read
+// again from what is there now; true when it did. The caches keyed by the
+// archive's generation follow.
+bool reloadArchiveIfFilesChanged();
 
 // The game folder as set up (ends in '/'); setting it does not reload indexes
 // already loaded.
@@ -111,10 +126,13 @@ uint32_t findEntry(uint32_t category, uint32_t archiveId, uint32_t folderHash, u
 // reader allocates into `owned` (size should be 0xFFFFFFFF for no limit); on
 // return size holds the bytes written. Returns the entry type, or 0 when the
 // file was not found or could not be read.
-uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, std::vector<uint8_t>* owned, uint32_t offset,
-                   uint32_t& size);
+uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, ByteBuffer* owned, uint32_t offset, uint32_t& size);
 
 // The whole file of a game path: entry type (1 to 4) or 0 when not read.
+uint32_t readFile(const char* path, ByteBuffer& bytes);
+inline uint32_t readFile(const std::string& path, ByteBuffer& bytes) { return readFile(path.c_str(), bytes); }
+// The same into a plain vector, for tools and tests that compare whole files;
+// the viewer reads into a ByteBuffer, which is not zeroed before it is filled.
 uint32_t readFile(const char* path, std::vector<uint8_t>& bytes);
 inline uint32_t readFile(const std::string& path, std::vector<uint8_t>& bytes) { return readFile(path.c_str(), bytes); }
 

@@ -29,9 +29,9 @@ ByteView accessoryTable(int raceCode) {
   if (t.sharedAccessory.loaded) return ByteView(t.sharedAccessory.bytes.data(), t.sharedAccessory.bytes.size());
   const int listed = listedRaceIndex(raceCode);
   if (listed >= 0) {
-    ByteView own = detail::loadTable(
-        t.accessory[listed],
-        formatGamePath("chara/xls/charadb/AccessoryDeformerParameter/c%04d.eqdp", raceCode));
+    ByteView own = detail::loadTableAt(t.accessory[listed], [raceCode] {
+      return formatGamePath("chara/xls/charadb/AccessoryDeformerParameter/c%04d.eqdp", raceCode);
+    });
     if (!own.empty() || t.accessory[listed].loaded) return own;
   }
   return detail::loadTable(t.sharedAccessory, kSharedAccessoryPath);
@@ -56,9 +56,9 @@ uint16_t eqdpEntry(ByteView file, uint32_t setId) {
 uint16_t equipmentDeformerEntry(int raceCode, int setId) {
   const int listed = listedRaceIndex(raceCode);
   if (listed < 0 || setId < 0) return 0;
-  ByteView file = detail::loadTable(
-      tables().equipment[listed],
-      formatGamePath("chara/xls/charadb/EquipmentDeformerParameter/c%04d.eqdp", raceCode));
+  ByteView file = detail::loadTableAt(tables().equipment[listed], [raceCode] {
+    return formatGamePath("chara/xls/charadb/EquipmentDeformerParameter/c%04d.eqdp", raceCode);
+  });
   return eqdpEntry(file, static_cast<uint32_t>(setId));
 }
 

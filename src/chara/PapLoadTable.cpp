@@ -15,7 +15,7 @@ constexpr const char* kPltPath = "chara/xls/animation/papLoadTable.plt";
 
 struct PltCache {
   bool loaded = false;
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
 };
 PltCache& cache() { return currentContext().get<PltCache>(); }
 

@@ -22,13 +22,29 @@ std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)>& caches(
 
 VariantFileCache& variantFileCache(VariantFamily family) { return caches()[static_cast<size_t>(family)]; }
 
-ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path) {
+namespace {
+
+// The family's cache, emptied first when the archive was reset since.
+VariantFileCache& currentCache(VariantFamily family) {
   VariantFileCache& cache = variantFileCache(family);
   const uint64_t generation = gameArchive().generation;
   if (cache.archiveGeneration != generation) {
     cache.files.clear();
     cache.archiveGeneration = generation;
   }
+  return cache;
+}
+
+}  // namespace
+
+VariantFileCache::File* knownVariantFile(VariantFamily family, uint32_t key) {
+  VariantFileCache& cache = currentCache(family);
+  auto found = cache.files.find(key);
+  return found != cache.files.end() ? &found->second : nullptr;
+}
+
+ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path) {
+  VariantFileCache& cache = currentCache(family);
   auto [found, added] = cache.files.try_emplace(key);
   VariantFileCache::File& file = found->second;
   if (added) {
@@ -58,8 +74,8 @@ void lookupHumanVariants(HumanParams& block) {
   for (int slot = 0; slot < kHumanVariantSlots; ++slot) {
     const EquipmentEntry& piece = block.equipment[slot];
     const bool accessory = isAccessorySlot(slot);
-    ByteView file = variantFile(accessory ? VariantFamily::Accessory : VariantFamily::Equipment, piece.setId,
-                                accessory ? accessoryImcPath(piece.setId) : equipmentImcPath(piece.setId));
+    ByteView file = variantFileAt(accessory ? VariantFamily::Accessory : VariantFamily::Equipment, piece.setId,
+                                  [&] { return accessory ? accessoryImcPath(piece.setId) : equipmentImcPath(piece.setId); });
     block.variants[slot] = lookupImc(file, piece.variant, slotPart(slot));
   }
 }
@@ -68,21 +84,24 @@ void lookupDemihumanVariants(DemihumanParams& block) {
   for (int slot = 0; slot < 5; ++slot) {
     const EquipmentEntry& piece = block.equipment[slot];
     const uint32_t key = (uint32_t(block.demihumanId) << 16) | piece.setId;
-    ByteView file = variantFile(VariantFamily::Demihuman, key, demihumanImcPath(block.demihumanId, piece.setId));
+    ByteView file = variantFileAt(VariantFamily::Demihuman, key,
+                                  [&] { return demihumanImcPath(block.demihumanId, piece.setId); });
     block.variants[slot] = lookupImc(file, piece.variant, slot);
   }
 }
 
 void lookupMonsterVariant(MonsterParams& block) {
   const uint32_t key = (uint32_t(block.modelId) << 16) | block.bodyId;
-  ByteView file = variantFile(VariantFamily::Monster, key, monsterImcPath(block.modelId, block.bodyId));
+  ByteView file =
+      variantFileAt(VariantFamily::Monster, key, [&] { return monsterImcPath(block.modelId, block.bodyId); });
   block.variantEntry = lookupImc(file, block.variant, 0);
 }
 
 void lookupWeaponVariant(MonsterParams& block) {
   const int w = weaponVariantFileId(block.modelId);
   const uint32_t key = (uint32_t(w) << 16) | block.bodyId;
-  ByteView file = variantFile(VariantFamily::Weapon, key, weaponImcPath(block.modelId, block.bodyId));
+  ByteView file =
+      variantFileAt(VariantFamily::Weapon, key, [&] { return weaponImcPath(block.modelId, block.bodyId); });
   block.variantEntry = lookupImc(file, block.variant, 0);
 }
 

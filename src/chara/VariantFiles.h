@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chara/HumanParams.h"
+#include "platform/core/ByteBuffer.h"
 #include "platform/core/ByteView.h"
 
 namespace qorin {
@@ -20,7 +21,7 @@ enum class VariantFamily : int { Equipment = 0, Accessory, Demihuman, Monster, W
 struct VariantFileCache {
   struct File {
     bool present = false;  // the file was read
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
   };
   std::unordered_map<uint32_t, File> files;  // by set id, or (owner id << 16) | set id
   uint64_t archiveGeneration = 0;            // of the archive the files came from
@@ -34,6 +35,16 @@ VariantFileCache& variantFileCache(VariantFamily family);
 // read; the key is remembered either way so a missing file is not asked for
 // again until the archive is reset).
 ByteView variantFile(VariantFamily family, uint32_t key, const std::string& path);
+
+// The same with the path made only when the key is new: the lookups of every
+// frame then format no path.
+VariantFileCache::File* knownVariantFile(VariantFamily family, uint32_t key);
+template <typename MakePath>
+ByteView variantFileAt(VariantFamily family, uint32_t key, MakePath&& makePath) {
+  if (const VariantFileCache::File* file = knownVariantFile(family, key))
+    return file->present ? ByteView(file->bytes.data(), file->bytes.size()) : ByteView();
+  return variantFile(family, key, makePath());
+}
 
 // The entry of (variant, part) in the bytes of a variant file; the default
 // entry when there are no bytes, no part mask bit at or below the part, or the

@@ -12,6 +12,7 @@
 #include "export/MeshVertices.h"
 #include "export/TangentSpace.h"
 #include "export/TextureImage.h"
+#include "archive/GameArchive.h"
 #include "resource/HalfFloat.h"
 #include "platform/math/D3DXMath.h"
 
@@ -109,7 +110,11 @@ class TextureTable {
     auto [it, added] = textures_.try_emplace(source.name(), -1);
     if (!added) return it->second;
     RgbaImage image;
-    if (!decodeTexture(source.bytes(), image)) return -1;
+    // A texture on the device has let its file's bytes go: read them again.
+    ByteBuffer reread;
+    ByteView bytes = source.bytes();
+    if (!source.bytesKept() && readFile(source.name(), reread) != kEntryNone) bytes = ByteView(reread.data(), reread.size());
+    if (!decodeTexture(bytes, image)) return -1;
     std::vector<uint8_t> png = encodePng(image);
     if (png.empty()) return -1;
     const int imageIndex = document_.addImage(pngName(source.name()), std::move(png));

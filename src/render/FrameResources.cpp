@@ -29,7 +29,7 @@ void FrameTexture::load(const std::string& path, bool reuse) {
     return;
   }
   archiveGeneration_ = generation;
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   if (readFile(path, bytes) == kEntryNone) {
     debugTrace("Error! Load buffer: %hs\r\n", path.c_str());
     noteFileProblem(path, FileProblem::Missing);

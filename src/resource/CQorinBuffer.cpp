@@ -13,6 +13,7 @@ CQorinBuffer::~CQorinBuffer() { CQorinBuffer::release(); }
 void CQorinBuffer::release() {
   bytes_.clear();
   bytes_.shrink_to_fit();
+  bytesDropped_ = false;
   hasData_ = false;
   name_.clear();
   key_ = ArchiveKey{0, 0, 0, 0, 0};
@@ -20,7 +21,12 @@ void CQorinBuffer::release() {
 
 void CQorinBuffer::parse() {}
 
-void CQorinBuffer::setData(std::vector<uint8_t> bytes) {
+void CQorinBuffer::dropBytes() {
+  ByteBuffer().swap(bytes_);
+  bytesDropped_ = true;
+}
+
+void CQorinBuffer::setData(ByteBuffer bytes) {
   release();
   size_ = static_cast<uint32_t>(bytes.size());
   bytes_ = std::move(bytes);
@@ -29,7 +35,7 @@ void CQorinBuffer::setData(std::vector<uint8_t> bytes) {
 }
 
 void CQorinBuffer::load(const char* path) {
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   if (readFile(path, bytes) == kEntryNone) {
     debugTrace("Error! Load buffer: %hs\r\n", path);
     noteFileProblem(path, FileProblem::Missing);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/ArchiveKey.h"
+#include "platform/core/ByteBuffer.h"
 #include "platform/core/ByteView.h"
 
 namespace qorin {
@@ -35,9 +36,13 @@ class CQorinBuffer {
   void load(const char* path);
   void load(const std::string& path) { load(path.c_str()); }
   // Releases the old content, takes these bytes and parses them.
-  void setData(std::vector<uint8_t> bytes);
+  void setData(ByteBuffer bytes);
+  void setData(const std::vector<uint8_t>& bytes) { setData(ByteBuffer(bytes.begin(), bytes.end())); }
 
   bool hasData() const { return hasData_; }
+  // False once a resource has handed its bytes to the device and let them go;
+  // name, key and size stay, and the file can be read again by its name.
+  bool bytesKept() const { return !bytesDropped_; }
   const uint8_t* data() const { return hasData_ ? bytes_.data() : nullptr; }
   uint32_t size() const { return size_; }
   ByteView bytes() const { return hasData_ ? ByteView(bytes_.data(), bytes_.size()) : ByteView(); }
@@ -45,7 +50,11 @@ class CQorinBuffer {
   const ArchiveKey& key() const { return key_; }
 
  protected:
-  std::vector<uint8_t> bytes_;
+  // Frees the file's bytes, keeping the resource loaded (its name, key, size).
+  void dropBytes();
+
+  ByteBuffer bytes_;
+  bool bytesDropped_ = false;
   bool hasData_ = false;
   uint32_t size_ = 0;
   std::string name_;

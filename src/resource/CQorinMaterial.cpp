@@ -73,6 +73,7 @@ void CQorinMaterial::prepare(int stain) {
     }
     if (!textures_[i]) {
       textures_[i] = std::make_unique<CQorinTxture>();
+      textures_[i]->setDropBytesAfterUpload(true);
       const uint32_t offset =
           textureIndex < layout_.textureOffsetsPresent
               ? file.u32(layout_.textureOffsetsAt + size_t(textureIndex) * 4) & ~mtrl::kTexturePathFlag

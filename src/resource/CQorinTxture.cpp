@@ -85,6 +85,7 @@ void CQorinTxture::createTexture() {
     }
     made->UnlockRect(0);
     texture_ = made;
+    if (dropAfterUpload_) dropBytes();
     return;
   }
 
@@ -110,6 +111,7 @@ void CQorinTxture::createTexture() {
   }
   made->UnlockBox(0);
   texture_ = made;
+  if (dropAfterUpload_) dropBytes();
 }
 
 }  // namespace qorin

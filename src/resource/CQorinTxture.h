@@ -18,8 +18,13 @@ class CQorinTxture : public CQorinBuffer {
   gfx::BaseTexture* getTexture();
   void createTexture();
 
+  // Lets the file's bytes go once the texture is made (a material's maps are
+  // megabytes each and only the device needs them after the upload).
+  void setDropBytesAfterUpload(bool drop) { dropAfterUpload_ = drop; }
+
  private:
   gfx::BaseTexture* texture_ = nullptr;  // one reference, owned
+  bool dropAfterUpload_ = false;
 };
 
 }  // namespace qorin

@@ -296,9 +296,17 @@ TEST_F(FrameTest, FramesAfterTheFirstReadNoFile) {
   for (int frameNumber = 2; frameNumber <= 3; ++frameNumber) {
     SCOPED_TRACE(frameNumber);
     const uint64_t readsBefore = gameArchive().entryReads;
+    const gfx::DeviceCounters made = renderDevice()->counters();
+    const gfx::LiveObjectCounts live = renderDevice()->liveObjects();
     TraceCapture capture;
     renderFrame();
     EXPECT_EQ(gameArchive().entryReads, readsBefore);
+    // Nothing made on the device either: declarations, programs and every
+    // other object are the first frame's.
+    EXPECT_EQ(renderDevice()->counters().declarationsMade, made.declarationsMade);
+    EXPECT_EQ(renderDevice()->counters().programsLinked, made.programsLinked);
+    EXPECT_EQ(renderDevice()->liveObjects(), live);
+    EXPECT_GT(renderDevice()->counters().draws, made.draws);
     EXPECT_EQ(currentCharacter()->rebuildCount(), 1u);
     for (const char* path : {"chara/common/texture/-tile_d.tex", "chara/common/texture/-tile_n.tex",
                              "chara/common/texture/decal_face/_decal_5.tex"})

@@ -117,6 +117,30 @@ TEST_F(TextureTest, NoDeviceNoTextureUntilOneExists) {
   EXPECT_NE(texture.getTexture(), nullptr);
 }
 
+// A material's maps let their file's bytes go once on the device, keeping
+// name, size and texture; a texture not asked to keeps them.
+TEST_F(TextureTest, BytesDroppedAfterTheUploadOnlyWhenAsked) {
+  const std::vector<uint8_t> file = tools::writeTex(tools::solidTexture(tex::kFormatDXT1, 16, 16, 9, 9, 9, 255));
+  for (bool drop : {false, true}) {
+    SCOPED_TRACE(drop);
+    CQorinTxture t;
+    t.setDropBytesAfterUpload(drop);
+    t.setData(file);
+    EXPECT_TRUE(t.bytesKept());
+    gfx::BaseTexture* made = t.getTexture();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(t.bytesKept(), !drop);
+    EXPECT_EQ(t.bytes().size(), drop ? 0u : file.size());
+    EXPECT_TRUE(t.hasData());
+    EXPECT_EQ(t.size(), file.size());
+    EXPECT_EQ(t.getTexture(), made);
+    EXPECT_EQ(levelPixels(made).width, 16u);
+    t.release();
+    EXPECT_TRUE(t.bytesKept());
+    EXPECT_FALSE(t.hasData());
+  }
+}
+
 TEST_F(ResourceTest, SmallFilesLeaveTheTextureEmpty) {
   writer.addStandard("chara/test/16.tex", std::vector<uint8_t>(16, 1));
   writer.addStandard("chara/test/17.tex", std::vector<uint8_t>(17, 1));

@@ -15,7 +15,7 @@ int runCat(const std::vector<std::string>& args) {
   cli.add_option("PATH", path, "game path")->required();
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
   if (!useGameFolderForRun(game)) return 1;
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   if (readFile(path.c_str(), bytes) == kEntryNone) {
     std::fprintf(stderr, "qorinview: cannot read %s\n", path.c_str());
     return 1;

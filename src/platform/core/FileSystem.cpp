@@ -45,6 +45,12 @@ class DiskFileSystem : public FileSystem {
     }
     return std::make_unique<PosixFile>(fd, static_cast<uint64_t>(st.st_size));
   }
+  FileStamp stamp(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {true, static_cast<uint64_t>(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino)};
+  }
   bool exists(const std::string& path) override {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -113,6 +119,12 @@ std::unique_ptr<RandomAccessFile> MemoryFileSystem::openRead(const std::string& 
   if (it == files.end()) return nullptr;
   ++openCount;
   return std::make_unique<MemoryFile>(it->second);
+}
+FileStamp MemoryFileSystem::stamp(const std::string& path) {
+  auto it = files.find(path);
+  if (it == files.end()) return {};
+  // put() gives a file new bytes of its own, so their address tells versions apart.
+  return {true, it->second->size(), 0, reinterpret_cast<uintptr_t>(it->second.get())};
 }
 bool MemoryFileSystem::exists(const std::string& path) { return files.count(path) != 0; }
 bool MemoryFileSystem::isDirectory(const std::string& path) {

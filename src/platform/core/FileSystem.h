@@ -21,10 +21,21 @@ class RandomAccessFile {
   virtual size_t readAt(uint64_t offset, void* out, size_t count) = 0;
 };
 
+// What tells one version of a file from another without reading it: a file
+// replaced, cut or removed gives another stamp.
+struct FileStamp {
+  bool present = false;
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  uint64_t identity = 0;  // the file itself (device and inode on disk)
+  bool operator==(const FileStamp&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<RandomAccessFile> openRead(const std::string& path) = 0;
+  virtual FileStamp stamp(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual bool isDirectory(const std::string& path) = 0;
   virtual bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) = 0;
@@ -50,6 +61,7 @@ class MemoryFileSystem : public FileSystem {
 
   void put(const std::string& path, std::vector<uint8_t> bytes);
   std::unique_ptr<RandomAccessFile> openRead(const std::string& path) override;
+  FileStamp stamp(const std::string& path) override;
   bool exists(const std::string& path) override;
   bool isDirectory(const std::string& path) override;
   bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) override;

@@ -487,6 +487,14 @@ struct DeviceCounters {
   uint64_t declarationsMade = 0;  // vertex declarations created
 };
 
+// Wall time the device has spent on the work that makes a first frame slow,
+// for the start-up benchmark's phases.
+struct DeviceWorkTimes {
+  int64_t textureUploadNs = 0;    // locked levels handed to OpenGL (DXT decoded first where the driver lacks it)
+  int64_t shaderTranslateNs = 0;  // shader bytecode translated, and vertex/pixel pairs joined, into GLSL
+  int64_t driverCompileNs = 0;    // GLSL compiled and linked by the driver
+};
+
 // The device's objects alive right now, for leak checks over long runs.
 struct LiveObjectCounts {
   uint64_t textures = 0;      // 2D and volume textures
@@ -568,6 +576,7 @@ class Device : public Unknown {
   virtual const RendererInfo& rendererInfo() const = 0;
   virtual const DeviceCounters& counters() const = 0;
   virtual LiveObjectCounts liveObjects() const = 0;
+  virtual DeviceWorkTimes workTimes() const = 0;
   // What a driver reset does to the context: every later Present reports
   // D3DERR_DEVICELOST. Used by tests of the lost-device path.
   virtual void simulateDeviceLoss() = 0;

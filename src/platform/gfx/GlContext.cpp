@@ -264,6 +264,23 @@ DeviceCore::~DeviceCore() {
 
 void DeviceCore::makeCurrent() { context_->makeCurrent(); }
 
+// The largest level kept for the next lock; a bigger one is let go after its
+// upload so a single huge texture does not hold its size for good.
+constexpr size_t kKeptStagingBytes = size_t(32) << 20;
+
+ByteBuffer DeviceCore::takeStaging(size_t size) {
+  ByteBuffer bytes = std::move(spareStaging_);
+  spareStaging_ = ByteBuffer();
+  bytes.resize(size);
+  std::memset(bytes.data(), 0, size);
+  return bytes;
+}
+
+void DeviceCore::giveBackStaging(ByteBuffer bytes) {
+  if (bytes.capacity() <= kKeptStagingBytes && bytes.capacity() > spareStaging_.capacity())
+    spareStaging_ = std::move(bytes);
+}
+
 void DeviceCore::forgetShader(uint64_t serial) {
   makeCurrent();
   for (auto it = programs.begin(); it != programs.end();) {

@@ -4,6 +4,7 @@
 // until the last texture, buffer or shader made on it is gone.
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ByteBuffer.h"
 #include "platform/gfx/Device.h"
 #include "platform/shader/ShaderTranslator.h"
 
@@ -54,6 +56,7 @@ class DeviceCore {
   // Objects made on this core and not yet destroyed (programs are counted
   // from the map below).
   LiveObjectCounts live;
+  DeviceWorkTimes times;
   bool s3tc = false;  // the driver takes DXT blocks as they are
   uint64_t nextSerial = 1;
 
@@ -68,11 +71,34 @@ class DeviceCore {
   std::map<ProgramKey, GlProgram> programs;
   void forgetShader(uint64_t serial);
 
+  // Zero-filled bytes for a locked texture level. One buffer is kept from
+  // lock to lock: a level of a large texture is megabytes, and fresh pages
+  // each cost a fault when first written, several times what zeroing pages
+  // already in use costs.
+  ByteBuffer takeStaging(size_t size);
+  void giveBackStaging(ByteBuffer bytes);
+
  private:
   std::unique_ptr<GlContext> context_;
+  ByteBuffer spareStaging_;
 };
 
 using CorePtr = std::shared_ptr<DeviceCore>;
+
+// Adds the wall time of its own life to one of the core's work times.
+class WorkTimer {
+ public:
+  explicit WorkTimer(int64_t& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+  ~WorkTimer() {
+    total_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+  WorkTimer(const WorkTimer&) = delete;
+  WorkTimer& operator=(const WorkTimer&) = delete;
+
+ private:
+  int64_t& total_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 // Makes a context: window null gives a headless EGL context. software false
 // accepts only a hardware driver, true only a software rasteriser (with the

@@ -72,6 +72,7 @@ class GlDevice : public Device {
   HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) override;
   const RendererInfo& rendererInfo() const override { return info_; }
   const DeviceCounters& counters() const override { return counters_; }
+  DeviceWorkTimes workTimes() const override { return core_->times; }
   LiveObjectCounts liveObjects() const override;
   void simulateDeviceLoss() override { core_->lost = true; }
 

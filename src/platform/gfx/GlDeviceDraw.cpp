@@ -132,9 +132,15 @@ const GlProgram* GlDevice::currentProgram() {
   GlProgram program;
   shader::LinkedShaderPair pair;
   std::string error;
-  if (!shader::linkShaderPair(vs, ps, pair, error, mismatched)) {
+  bool joined = false;
+  {
+    WorkTimer timer(core_->times.shaderTranslateNs);
+    joined = shader::linkShaderPair(vs, ps, pair, error, mismatched);
+  }
+  if (!joined) {
     debugTrace("Shader pair not linked: %hs\r\n", error.c_str());
   } else {
+    WorkTimer timer(core_->times.driverCompileNs);
     program.program = linkGlslProgram(pair, error);
     ++counters_.programsLinked;
     if (!program.program) debugTrace("GLSL program failed: %hs\r\n", error.c_str());

@@ -116,7 +116,11 @@ HRESULT createShader(const CorePtr& core, std::span<const uint32_t> function, sh
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   std::string error;
-  auto code = shader::translateShader(function, error);
+  std::shared_ptr<const shader::TranslatedShader> code;
+  {
+    WorkTimer timer(core->times.shaderTranslateNs);
+    code = shader::translateShader(function, error);
+  }
   if (!code || code->stage != stage) {
     debugTrace("%hs shader not translated: %hs\r\n", stageName, code ? wrongStage : error.c_str());
     return D3DERR_INVALIDCALL;

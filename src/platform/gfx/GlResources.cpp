@@ -84,6 +84,7 @@ GlTextureStorage::~GlTextureStorage() {
 
 bool GlTextureStorage::allocate(GLenum target, GLenum internalFormat, bool decoded) {
   core_->makeCurrent();
+  WorkTimer timer(core_->times.textureUploadNs);
   outOfMemory();
   glCreateTextures(target, 1, &name_);
   if (target == GL_TEXTURE_3D) {
@@ -98,9 +99,9 @@ bool GlTextureStorage::allocate(GLenum target, GLenum internalFormat, bool decod
 
 HRESULT GlTextureStorage::lock(uint32_t level, size_t bytes, uint8_t*& data) {
   if (level >= levels_ || locked_[level]) return D3DERR_INVALIDCALL;
-  std::vector<uint8_t>& staging = staging_[level];
+  ByteBuffer& staging = staging_[level];
   try {
-    staging.assign(bytes, 0);
+    staging = core_->takeStaging(bytes);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -109,11 +110,10 @@ HRESULT GlTextureStorage::lock(uint32_t level, size_t bytes, uint8_t*& data) {
   return D3D_OK;
 }
 
-bool GlTextureStorage::unlock(uint32_t level, std::vector<uint8_t>& bytes) {
+bool GlTextureStorage::unlock(uint32_t level, ByteBuffer& bytes) {
   if (level >= levels_ || !locked_[level]) return false;
   locked_[level] = false;
   bytes = std::move(staging_[level]);
-  staging_[level].clear();
   core_->makeCurrent();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -205,8 +205,9 @@ HRESULT GlTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const void* 
 }
 
 HRESULT GlTexture::UnlockRect(uint32_t level) {
-  std::vector<uint8_t> staging;
+  ByteBuffer staging;
   if (!storage_.unlock(level, staging)) return D3DERR_INVALIDCALL;
+  WorkTimer timer(storage_.core().times.textureUploadNs);
   const FormatInfo& info = storage_.info();
   const uint32_t w = storage_.width(level), h = storage_.height(level);
   const GLuint name = storage_.name();
@@ -221,6 +222,7 @@ HRESULT GlTexture::UnlockRect(uint32_t level) {
     glTextureSubImage2D(name, GLint(level), 0, 0, GLsizei(w), GLsizei(h), info.uploadFormat, info.uploadType,
                         staging.data());
   }
+  storage_.core().giveBackStaging(std::move(staging));
   return D3D_OK;
 }
 
@@ -284,8 +286,9 @@ HRESULT GlVolumeTexture::LockBox(uint32_t level, D3DLOCKED_BOX* locked, const vo
 }
 
 HRESULT GlVolumeTexture::UnlockBox(uint32_t level) {
-  std::vector<uint8_t> staging;
+  ByteBuffer staging;
   if (!storage_.unlock(level, staging)) return D3DERR_INVALIDCALL;
+  WorkTimer timer(storage_.core().times.textureUploadNs);
   const FormatInfo& info = storage_.info();
   const uint32_t w = storage_.width(level), h = storage_.height(level), d = storage_.depth(level);
   const GLuint name = storage_.name();
@@ -302,6 +305,7 @@ HRESULT GlVolumeTexture::UnlockBox(uint32_t level) {
     glTextureSubImage3D(name, GLint(level), 0, 0, 0, GLsizei(w), GLsizei(h), GLsizei(d), info.uploadFormat,
                         info.uploadType, staging.data());
   }
+  storage_.core().giveBackStaging(std::move(staging));
   return D3D_OK;
 }
 

@@ -63,9 +63,10 @@ class GlTextureStorage {
   // Starts the lock of a level: bytes zeros the caller fills, in data.
   // D3DERR_INVALIDCALL for a level out of range or already locked.
   HRESULT lock(uint32_t level, size_t bytes, uint8_t*& data);
-  // Ends the lock of a level, handing its bytes back; false when the level
-  // was not locked. The context is made current for the upload.
-  bool unlock(uint32_t level, std::vector<uint8_t>& bytes);
+  // Ends the lock of a level, handing its bytes back (for the core once
+  // uploaded); false when the level was not locked. The context is made
+  // current for the upload.
+  bool unlock(uint32_t level, ByteBuffer& bytes);
 
   DeviceCore& core() { return *core_; }
   const CorePtr& corePtr() const { return core_; }
@@ -84,7 +85,7 @@ class GlTextureStorage {
   const FormatInfo* info_;
   uint32_t width_, height_, depth_, levels_, usage_;
   D3DPOOL pool_;
-  std::vector<std::vector<uint8_t>> staging_;  // per level, while locked
+  std::vector<ByteBuffer> staging_;  // per level, while locked
   std::vector<bool> locked_;
 };
 

@@ -1,5 +1,6 @@
 // Every texture format and volume textures: filled through a lock, read back
 // as stored and as a shader samples them.
+#include <algorithm>
 #include <cmath>
 
 #include "GfxFixture.h"
@@ -221,6 +222,26 @@ TEST_F(TextureTest, LockWithoutDiscardKeepsTheContent) {
   EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
   ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
   EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL);
+}
+
+// The bytes a lock hands out are kept from one lock to the next; each lock
+// must still start from zeros, never from the level uploaded before it.
+TEST_F(TextureTest, EveryLockStartsFromZerosWhateverWasLockedBefore) {
+  RefPtr<Texture> first, second;
+  ASSERT_EQ(device()->CreateTexture(64, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, first.put()), D3D_OK);
+  ASSERT_EQ(device()->CreateTexture(32, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, second.put()),
+            D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(first->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+  std::memset(locked.pBits, 0xAB, size_t(locked.Pitch) * 64);
+  ASSERT_EQ(first->UnlockRect(0), D3D_OK);
+  for (Texture* texture : {second.get(), first.get()}) {
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+    const size_t bytes = size_t(locked.Pitch) * 64;
+    EXPECT_EQ(std::count(bits, bits + bytes, uint8_t{0}), std::ptrdiff_t(bytes));
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  }
 }
 
 TEST_F(TextureTest, MipChainsAndInvalidRequests) {
