@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
 #include "chara/PltFormat.h"
+#include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
 
 namespace qorin {
@@ -48,8 +52,20 @@ struct PltView {
   size_t redirectCount = 0;
   uint32_t folderArea = 0;
   uint32_t nameArea = 0;
+  // Offsets of every zero byte, in order: a string's end is found by a
+  // search instead of a scan. Scanning from every record's string would read
+  // to the end of the file for each record of a table whose strings run on
+  // without a terminator, which takes minutes on a damaged table of a few
+  // hundred kilobytes.
+  std::vector<size_t> zeros;
 
   explicit PltView(ByteView bytes) : file(bytes) {
+    for (size_t at = 0; at < file.size();) {
+      const void* zero = std::memchr(file.data() + at, 0, file.size() - at);
+      if (!zero) break;
+      zeros.push_back(static_cast<size_t>(static_cast<const uint8_t*>(zero) - file.data()));
+      at = zeros.back() + 1;
+    }
     using namespace plt;
     if (!file.has(0, kHeaderSize)) return;
     const size_t available = file.size() - kHeaderSize;
@@ -66,8 +82,10 @@ struct PltView {
   // A string of an area; false when it does not start and end inside the file.
   bool areaString(uint32_t area, uint64_t offset, std::string_view& out) const {
     const uint64_t at = uint64_t(area) + offset;
-    if (at >= file.size() || !file.hasTerminatedString(static_cast<size_t>(at))) return false;
-    out = file.cstring(static_cast<size_t>(at));
+    if (at >= file.size()) return false;
+    auto end = std::lower_bound(zeros.begin(), zeros.end(), static_cast<size_t>(at));
+    if (end == zeros.end()) return false;
+    out = std::string_view(reinterpret_cast<const char*>(file.data()) + at, *end - static_cast<size_t>(at));
     return true;
   }
 
@@ -172,7 +190,12 @@ ByteView papLoadTable() {
   PltCache& c = cache();
   if (!c.loaded) {
     c.bytes.clear();
-    c.loaded = readFile(kPltPath, c.bytes) != kEntryNone;
+    if (const std::vector<uint8_t>* served = servedTableFile(kPltPath)) {
+      c.bytes = *served;
+      c.loaded = true;
+    } else {
+      c.loaded = readFile(kPltPath, c.bytes) != kEntryNone;
+    }
     if (!c.loaded) c.bytes.clear();
   }
   return c.loaded ? ByteView(c.bytes.data(), c.bytes.size()) : ByteView();
