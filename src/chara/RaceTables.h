@@ -6,9 +6,7 @@
 // Each file is read whole on first use and kept; a failed read is tried again
 // at the next lookup. The caches are the process context's.
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "chara/HumanParams.h"
 #include "platform/core/ByteView.h"
@@ -88,13 +86,5 @@ void charamakeColours(HumanParams& block, Vector4 colours[kCharamakeColourCount]
 // Archive reads issued by the race tables in this process context (for tests
 // of the caching).
 uint32_t raceTableReads();
-
-// Serves a table file (race tables and the animation load table) by its game
-// path from these bytes instead of the archive, for the rest of this process
-// context; for tools that hold the tables' bytes themselves. The viewer
-// serves none, and every table then comes from the archive.
-void serveTableFile(const std::string& path, std::vector<uint8_t> bytes);
-// The served bytes of a path, or null.
-const std::vector<uint8_t>* servedTableFile(const std::string& path);
 
 }  // namespace qorin
