@@ -9,7 +9,6 @@
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
 #include "chara/PltFormat.h"
-#include "chara/RaceTables.h"
 #include "platform/core/ProcessContext.h"
 
 namespace qorin {
@@ -205,12 +204,7 @@ ByteView papLoadTable() {
   PltCache& c = cache();
   if (!c.loaded) {
     c.bytes.clear();
-    if (const std::vector<uint8_t>* served = servedTableFile(kPltPath)) {
-      c.bytes = *served;
-      c.loaded = true;
-    } else {
-      c.loaded = readFile(kPltPath, c.bytes) != kEntryNone;
-    }
+    c.loaded = readFile(kPltPath, c.bytes) != kEntryNone;
     if (!c.loaded) c.bytes.clear();
     const ByteView file(c.bytes.data(), c.bytes.size());
     c.folderEnds.build(file, file.u32(plt::kFolderAreaAt));
