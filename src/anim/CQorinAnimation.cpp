@@ -41,10 +41,13 @@ void CQorinAnimation::parse() {
   reader.parseHavok(block.data(), static_cast<uint32_t>(block.size()), false);
   animations.assign(animationCount, nullptr);
   bindings.assign(animationCount, nullptr);
-  firstTrackBones_.assign(animationCount, {});
+  firstTrackBones_.clear();
   container = reader.getObjectAs<hkaAnimationContainer>(
       reader.variantObjectIndex(reader.findVariant("hkaAnimationContainer", -1)));
   if (!container) return;
+  // Track tables only for the entries a binding can exist for: the header
+  // may count far more entries than the container holds.
+  firstTrackBones_.resize(std::min<size_t>(animationCount, container->bindings.size()));
   // A container with fewer entries than the header counts leaves the rest null.
   for (uint32_t i = 0; i < animationCount; ++i) {
     if (i < container->animations.size())
@@ -130,6 +133,7 @@ bool CQorinAnimation::sampleBone(int32_t index, uint16_t bone, float time, BoneT
 void CQorinAnimation::sampleBones(int32_t index, float time, BoneTransform* local, uint32_t boneCount) const {
   const hkaSplineCompressedAnimation* a = usable(index);
   if (!a) return;
+  if (static_cast<size_t>(index) >= firstTrackBones_.size()) return;
   const std::vector<int32_t>& first = firstTrackBones_[index];
   std::vector<BoneTransform*> targets(first.size(), nullptr);
   for (size_t t = 0; t < first.size(); ++t)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "archive/GameArchive.h"
 #include "chara/CharaPaths.h"
@@ -13,9 +16,39 @@ namespace {
 
 constexpr const char* kPltPath = "chara/xls/animation/papLoadTable.plt";
 
+// The end (offset of the terminating zero) of the string at each offset a
+// record can give in one string area (a u16 offset), as far as the file goes;
+// kNoEnd where the string runs to the end of the file.
+struct StringEnds {
+  static constexpr uint32_t kNoEnd = 0xFFFFFFFF;
+  uint64_t area = 0;
+  std::vector<uint32_t> ends;
+
+  void build(ByteView file, uint64_t areaStart) {
+    area = areaStart;
+    ends.clear();
+    if (areaStart >= file.size()) return;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(0x10000, file.size() - areaStart));
+    ends.resize(count);
+    // The zero at or after the last offset, then backwards from there.
+    const size_t last = static_cast<size_t>(areaStart) + count - 1;
+    const void* zero = std::memchr(file.data() + last, 0, file.size() - last);
+    uint32_t end = zero ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - file.data()) : kNoEnd;
+    for (size_t k = count; k-- > 0;) {
+      if (file.data()[areaStart + k] == 0) end = static_cast<uint32_t>(areaStart + k);
+      ends[k] = end;
+    }
+  }
+};
+
 struct PltCache {
   bool loaded = false;
   ByteBuffer bytes;
+  // Where each string that a record can name ends, worked out once at load:
+  // scanning from every record's string would read to the end of the file
+  // for each record of a table whose strings run on without a terminator
+  // (sixty thousand records over a megabyte: tens of gigabytes for one list).
+  StringEnds folderEnds, nameEnds;
 };
 PltCache& cache() { return currentContext().get<PltCache>(); }
 
@@ -46,10 +79,11 @@ struct PltView {
   size_t ownersAt = 0;
   size_t redirectsAt = 0;
   size_t redirectCount = 0;
-  uint32_t folderArea = 0;
-  uint32_t nameArea = 0;
+  const StringEnds& folderEnds;
+  const StringEnds& nameEnds;
 
-  explicit PltView(ByteView bytes) : file(bytes) {
+  PltView(ByteView bytes, const PltCache& loaded)
+      : file(bytes), folderEnds(loaded.folderEnds), nameEnds(loaded.nameEnds) {
     using namespace plt;
     if (!file.has(0, kHeaderSize)) return;
     const size_t available = file.size() - kHeaderSize;
@@ -59,23 +93,21 @@ struct PltView {
     ownerCount = std::min<uint32_t>(file.u16(kOwnerCountAt), static_cast<uint32_t>((file.size() - ownersAt) / kOwnerSize));
     redirectsAt = ownersAt + kOwnerSize * ownerCount;
     redirectCount = (file.size() - redirectsAt) / kRedirectSize;
-    folderArea = file.u32(kFolderAreaAt);
-    nameArea = file.u32(kNameAreaAt);
   }
 
   // A string of an area; false when it does not start and end inside the file.
-  bool areaString(uint32_t area, uint64_t offset, std::string_view& out) const {
-    const uint64_t at = uint64_t(area) + offset;
-    if (at >= file.size() || !file.hasTerminatedString(static_cast<size_t>(at))) return false;
-    out = file.cstring(static_cast<size_t>(at));
+  bool areaString(const StringEnds& area, uint64_t offset, std::string_view& out) const {
+    if (offset >= area.ends.size() || area.ends[offset] == StringEnds::kNoEnd) return false;
+    const size_t at = static_cast<size_t>(area.area + offset);
+    out = std::string_view(reinterpret_cast<const char*>(file.data()) + at, area.ends[offset] - at);
     return true;
   }
 
   bool animation(uint32_t r, AnimationRecord& out) const {
     const size_t at = static_cast<size_t>(plt::animationAt(r));
     out.flags = file.u32(at + plt::kAnimationFlagsAt);
-    return areaString(folderArea, file.u16(at + plt::kAnimationFolderAt), out.folder) &&
-           areaString(nameArea, file.u16(at + plt::kAnimationNameAt), out.name);
+    return areaString(folderEnds, file.u16(at + plt::kAnimationFolderAt), out.folder) &&
+           areaString(nameEnds, file.u16(at + plt::kAnimationNameAt), out.name);
   }
 
   size_t ownerAt(size_t o) const { return ownersAt + plt::kOwnerSize * o; }
@@ -118,7 +150,7 @@ struct PltView {
     out.setNumber = file.i16(at + plt::kRedirectSetAt);
     const int16_t folderOffset = file.i16(at + plt::kRedirectFolderAt);
     if (out.tableKind < 0 || out.tableKind > 3 || folderOffset < 0) return false;
-    return areaString(folderArea, uint64_t(folderOffset), out.folder);
+    return areaString(folderEnds, uint64_t(folderOffset), out.folder);
   }
 };
 
@@ -174,6 +206,9 @@ ByteView papLoadTable() {
     c.bytes.clear();
     c.loaded = readFile(kPltPath, c.bytes) != kEntryNone;
     if (!c.loaded) c.bytes.clear();
+    const ByteView file(c.bytes.data(), c.bytes.size());
+    c.folderEnds.build(file, file.u32(plt::kFolderAreaAt));
+    c.nameEnds.build(file, file.u32(plt::kNameAreaAt));
   }
   return c.loaded ? ByteView(c.bytes.data(), c.bytes.size()) : ByteView();
 }
@@ -186,7 +221,7 @@ std::vector<std::string> listAnimationPaths(int tableKind, int ownerId, int setN
     return paths;
   }
   if (tableKind < 0 || tableKind > 3) return paths;
-  const PltView plt(papLoadTable());
+  const PltView plt(papLoadTable(), cache());
   const uint32_t bit = kindBit(tableKind);
   const std::string prefix = papOwnerPrefix(tableKind, ownerId);
   const int o = plt.findOwner(tableKind, ownerId, setNumber);
@@ -213,7 +248,7 @@ std::string findAnimationPath(int tableKind, int ownerId, int setNumber, std::st
                               std::string_view name) {
   if (tableKind == kPapWeapon) return weaponResidentPath(ownerId, setNumber);
   const std::string prefix = papOwnerPrefix(tableKind, ownerId);
-  const PltView plt(papLoadTable());
+  const PltView plt(papLoadTable(), cache());
   const int o = plt.findOwner(tableKind, ownerId, setNumber);
   if (o >= 0) {
     const OwnerRecord owner = plt.owner(o);

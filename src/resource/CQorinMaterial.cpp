@@ -46,6 +46,12 @@ void CQorinMaterial::parse() {
 }
 
 bool CQorinMaterial::stainedRows(int stain, uint16_t rows[16][16]) const {
+  // The template is read from the archive only when a stain needs it.
+  const bool stained = hasData() && layout_.hasRowTable && stain > 0 && stain <= kMaxStain && layout_.hasStainWords;
+  return stained ? stainedRows(stain, rows, stainingTemplate()) : stainedRows(stain, rows, StainingTemplate{});
+}
+
+bool CQorinMaterial::stainedRows(int stain, uint16_t rows[16][16], const StainingTemplate& templ) const {
   if (!hasData() || !layout_.hasRowTable) return false;
   const ByteView table =
       bytes().sub(layout_.rowTableAt, mtrl::kRowTableBytes + (layout_.hasStainWords ? mtrl::kStainWordsBytes : 0));
@@ -54,7 +60,7 @@ bool CQorinMaterial::stainedRows(int stain, uint16_t rows[16][16]) const {
   if (stain > 0 && stain <= kMaxStain && layout_.hasStainWords) {
     uint16_t words[16];
     for (size_t i = 0; i < 16; ++i) words[i] = table.u16(mtrl::kRowTableBytes + i * 2);
-    applyStain(rows, words, stain, stainingTemplate());
+    applyStain(rows, words, stain, templ);
   }
   return true;
 }

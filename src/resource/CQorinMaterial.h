@@ -15,6 +15,8 @@
 
 namespace qorin {
 
+class StainingTemplate;
+
 // Sampler and constant ids the material binds by itself.
 constexpr uint32_t kSamplerNormalId = 0x0C5EC1F1;
 constexpr uint32_t kSamplerIndexId = 0x565F8FD8;
@@ -49,6 +51,11 @@ class CQorinMaterial : public CQorinBuffer {
   // The row table as stored, then rewritten by the stain (what the stain
   // texture receives).
   bool stainedRows(int stain, uint16_t rows[16][16]) const;
+  // The same with a template of the caller's instead of the archive's.
+  bool stainedRows(int stain, uint16_t rows[16][16], const StainingTemplate& templ) const;
+  // Draws with this package instead of the one the file names (tools that
+  // hold the package's bytes themselves); the caller keeps it alive.
+  void usePackage(CQorinShaderPack* package) { shaderPack_ = package; }
 
  private:
   mtrl::Layout layout_;

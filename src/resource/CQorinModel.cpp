@@ -138,26 +138,29 @@ void CQorinModel::createBuffers(int slot) {
         debugTrace("FAILED IndexBuffer Lock hr:%08X\r\n", hr);
       } else {
         std::memcpy(dst, layout_.indexData[0].data(), indexBufferSize_);
-        uint8_t* indices = static_cast<uint8_t*>(dst);
-        const uint32_t indexCount = indexBufferSize_ / 2;
-        // Shapes rewrite single indices; entries that point outside their
-        // tables or the buffer are passed over.
-        for (uint32_t s = 0; s < layout_.shapeCount; ++s) {
-          if (!(shapeMask & (1u << (s % 32)))) continue;
-          const mdl::Layout::Shape shape = layout_.shape(s);
-          const uint32_t firstMesh = shape.firstMesh, meshCount = shape.meshCount;
-          for (uint32_t sm = firstMesh; sm < firstMesh + meshCount && sm < layout_.shapeMeshCount; ++sm) {
-            const mdl::Layout::ShapeMesh shapeMesh = layout_.shapeMesh(sm);
-            const uint64_t first = shapeMesh.firstValue, count = shapeMesh.valueCount;
-            for (uint64_t v = first; v < first + count && v < layout_.shapeValueCount; ++v) {
-              const mdl::Layout::ShapeValue value = layout_.shapeValue(static_cast<uint32_t>(v));
-              const uint64_t target = uint64_t(shapeMesh.indexOffset) + value.index;
-              if (target < indexCount) std::memcpy(indices + target * 2, &value.vertex, 2);
-            }
-          }
-        }
+        applyShapes(static_cast<uint8_t*>(dst), indexBufferSize_);
       }
       indexBuffer_->Unlock();
+    }
+  }
+}
+
+void CQorinModel::applyShapes(uint8_t* indices, uint32_t indexBytes) const {
+  const uint32_t indexCount = indexBytes / 2;
+  // Shapes rewrite single indices; entries that point outside their tables
+  // or the buffer are passed over.
+  for (uint32_t s = 0; s < layout_.shapeCount; ++s) {
+    if (!(shapeMask & (1u << (s % 32)))) continue;
+    const mdl::Layout::Shape shape = layout_.shape(s);
+    const uint32_t firstMesh = shape.firstMesh, meshCount = shape.meshCount;
+    for (uint32_t sm = firstMesh; sm < firstMesh + meshCount && sm < layout_.shapeMeshCount; ++sm) {
+      const mdl::Layout::ShapeMesh shapeMesh = layout_.shapeMesh(sm);
+      const uint64_t first = shapeMesh.firstValue, count = shapeMesh.valueCount;
+      for (uint64_t v = first; v < first + count && v < layout_.shapeValueCount; ++v) {
+        const mdl::Layout::ShapeValue value = layout_.shapeValue(static_cast<uint32_t>(v));
+        const uint64_t target = uint64_t(shapeMesh.indexOffset) + value.index;
+        if (target < indexCount) std::memcpy(indices + target * 2, &value.vertex, 2);
+      }
     }
   }
 }
@@ -284,13 +287,9 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
   material->unbindSamplers();
 }
 
-VertexDeclaration* CQorinModel::meshDeclaration(Device& device, uint32_t mesh) {
-  // Made on the mesh's first draw and kept with the model; a failed creation
-  // is tried again at the next draw.
-  if (mesh < declarations_.size() && declarations_[mesh]) return declarations_[mesh].get();
+uint32_t CQorinModel::vertexElements(uint32_t mesh, D3DVERTEXELEMENT9* elements) const {
   // The element list ends at the first stream byte with its top bit set, or
   // after the record's 17 entries.
-  D3DVERTEXELEMENT9 elements[mdl::kDeclEntries + 1];
   uint32_t n = 0;
   const ByteView record = layout_.declRecord(mesh);
   for (; n < mdl::kDeclEntries; ++n) {
@@ -305,6 +304,15 @@ VertexDeclaration* CQorinModel::meshDeclaration(Device& device, uint32_t mesh) {
     elements[n].UsageIndex = record.u8(e + mdl::kDeclUsageIndexAt);
   }
   elements[n] = D3DDECL_END;
+  return n;
+}
+
+VertexDeclaration* CQorinModel::meshDeclaration(Device& device, uint32_t mesh) {
+  // Made on the mesh's first draw and kept with the model; a failed creation
+  // is tried again at the next draw.
+  if (mesh < declarations_.size() && declarations_[mesh]) return declarations_[mesh].get();
+  D3DVERTEXELEMENT9 elements[mdl::kDeclEntries + 1];
+  vertexElements(mesh, elements);
   RefPtr<VertexDeclaration> declaration;
   HRESULT hr = device.CreateVertexDeclaration(elements, declaration.put());
   checkDeviceCall(hr, "CreateVertexDeclaration");

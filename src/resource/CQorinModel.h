@@ -46,15 +46,26 @@ class CQorinModel : public CQorinBuffer {
   // The joint table of the last mesh drawn: 64 joints of three float4 rows.
   static const float* jointTable();
 
+  // What a draw decides from the bytes, without the device:
+  // why mesh m can't be drawn, or null when it can;
+  const char* meshProblem(uint32_t m) const;
+  // the mesh's vertex elements, ended by D3DDECL_END (out holds
+  // mdl::kDeclEntries + 1); returns their number;
+  uint32_t vertexElements(uint32_t mesh, gfx::D3DVERTEXELEMENT9* out) const;
+  // the switched-on shapes applied to a copy of the LOD-0 indices;
+  void applyShapes(uint8_t* indices, uint32_t indexBytes) const;
+  // the joint table of a mesh from the owner's bones (into jointTable()).
+  void buildJointTable(ModelOwner& owner, int slot, uint32_t mesh);
+  // LOD 0's buffer sizes, cut to the bytes (after prepare).
+  uint32_t vertexBufferBytes() const { return vertexBufferSize_; }
+  uint32_t indexBufferBytes() const { return indexBufferSize_; }
+
   bool visible = true;
   uint32_t attributeMask = 0xFFFFFFFF;
   uint32_t shapeMask = 0;
 
  private:
-  // Why mesh m can't be drawn from these bytes, or null when it can.
-  const char* meshProblem(uint32_t m) const;
   void createBuffers(int slot);
-  void buildJointTable(ModelOwner& owner, int slot, uint32_t mesh);
   // The mesh's vertex declaration, made once and reused.
   gfx::VertexDeclaration* meshDeclaration(gfx::Device& device, uint32_t mesh);
 

@@ -63,6 +63,16 @@ std::vector<uint32_t> CQorinShaderPack::blobTokens(uint32_t entry, uint32_t pref
   return tokens;
 }
 
+std::vector<uint32_t> CQorinShaderPack::vertexShaderTokens(int32_t number) const {
+  if (!hasData() || number < 0 || uint32_t(number) >= layout_.vertexCount) return {};
+  return blobTokens(uint32_t(number), shpk::kVertexBlobPrefix);
+}
+
+std::vector<uint32_t> CQorinShaderPack::pixelShaderTokens(int32_t number) const {
+  if (!hasData() || number < 0 || uint32_t(number) >= layout_.pixelCount) return {};
+  return blobTokens(layout_.vertexCount + uint32_t(number), 0);
+}
+
 VertexShader* CQorinShaderPack::getVertexShader(int32_t number) {
   if (!hasData() || number < 0 || uint32_t(number) >= layout_.vertexCount) return nullptr;
   if (!vertexShaders_[number]) {
@@ -71,7 +81,7 @@ VertexShader* CQorinShaderPack::getVertexShader(int32_t number) {
     if (!device) return nullptr;
     debugTrace("SetVertexShader[%d] Size: %d\r\n", number, e.blobSize);
     VertexShader* made = nullptr;
-    HRESULT hr = device->CreateVertexShader(blobTokens(number, shpk::kVertexBlobPrefix), &made);
+    HRESULT hr = device->CreateVertexShader(vertexShaderTokens(number), &made);
     checkDeviceCall(hr, "CreateVertexShader Loaded");
     vertexShaders_[number] = made;
   }
@@ -87,7 +97,7 @@ PixelShader* CQorinShaderPack::getPixelShader(int32_t number) {
     if (!device) return nullptr;
     debugTrace("CreatePixelShader[%d] Size: %d\r\n", number, e.blobSize);
     PixelShader* made = nullptr;
-    HRESULT hr = device->CreatePixelShader(blobTokens(entry, 0), &made);
+    HRESULT hr = device->CreatePixelShader(pixelShaderTokens(number), &made);
     if (FAILED(hr)) debugTrace("FAILED CreatePixelShader Error: %08X\r\n", hr);
     pixelShaders_[number] = made;
   }

@@ -32,6 +32,10 @@ class CQorinShaderPack : public CQorinBuffer {
   // number out of range, or while creation fails (tried again next time).
   gfx::VertexShader* getVertexShader(int32_t number);
   gfx::PixelShader* getPixelShader(int32_t number);
+  // The bytecode a shader number is made from (empty for a number out of
+  // range or a blob outside the bytes), as the device is handed it.
+  std::vector<uint32_t> vertexShaderTokens(int32_t number) const;
+  std::vector<uint32_t> pixelShaderTokens(int32_t number) const;
 
   // Key state and node choice.
   void resetSwitch();

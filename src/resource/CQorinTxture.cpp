@@ -6,7 +6,7 @@
 #include "resource/FileProblems.h"
 #include "platform/gfx/DeviceCheck.h"
 #include "resource/ResourceDevice.h"
-#include "resource/TexFormat.h"
+#include "resource/TextureLayout.h"
 
 namespace qorin {
 
@@ -30,42 +30,32 @@ BaseTexture* CQorinTxture::getTexture() {
 void CQorinTxture::createTexture() {
   Device* device = resourceDevice();
   if (!device || texture_ || !hasData() || size() <= tex::kHeaderSize) return;
-  const ByteView file = bytes();
-  const uint32_t type = file.u32(tex::kTypeAt);
-  const uint32_t code = file.u32(tex::kFormatAt);
-  const uint32_t width = file.u16(tex::kWidthAt), height = file.u16(tex::kHeightAt);
-  const uint32_t depth = file.u16(tex::kDepthAt), mips = file.u16(tex::kMipCountAt);
-  const tex::FormatInfo* format = tex::findFormat(code);
-  if (!format) {
-    debugTrace("FAILD Texture RawFormat:%08X(Unknown) Size:%dx%d MipMap:%d\r\n", code, width, height, mips);
+  const tex::TextureLayout t = tex::readTextureLayout(bytes());
+  if (t.verdict == tex::LayoutVerdict::UnknownFormat) {
+    debugTrace("FAILD Texture RawFormat:%08X(Unknown) Size:%dx%d MipMap:%d\r\n", t.code, t.width, t.height, t.mips);
     noteFileProblem(name(), FileProblem::Unsupported);
     return;
   }
-  debugTrace("Texture Format:%d Size:%dx%d MipMap:%d\r\n", format->d3dFormat, width, height, mips);
-  if (type != tex::kType2D && type != tex::kTypeVolume) {
-    debugTrace("FAILED texture fotmat1 unmatch: %08X\r\n", type);
+  debugTrace("Texture Format:%d Size:%dx%d MipMap:%d\r\n", t.format->d3dFormat, t.width, t.height, t.mips);
+  if (t.verdict == tex::LayoutVerdict::UnknownType) {
+    debugTrace("FAILED texture fotmat1 unmatch: %08X\r\n", t.type);
     noteFileProblem(name(), FileProblem::Unsupported);
     return;
   }
-  const bool volume = type == tex::kTypeVolume;
-  const uint32_t rowBytes = tex::rowBytes(*format, width);
-  const uint32_t rows = tex::copiedRows(*format, height);
-  const uint32_t slices = volume ? depth : 1;
-  const uint32_t surfaceOffset = file.u32(tex::kSurfaceOffsetAt);
-  // The whole top level must lie inside the file before anything is made.
-  const uint64_t surfaceBytes = uint64_t(rowBytes) * rows * slices;
-  if (!file.has(surfaceOffset, surfaceBytes)) {
-    debugTrace("FAILED texture surface out of range: offset:%08X size:%d file:%d\r\n", surfaceOffset,
-               static_cast<int>(surfaceBytes), static_cast<int>(size()));
+  if (t.verdict == tex::LayoutVerdict::SurfaceOutOfRange) {
+    debugTrace("FAILED texture surface out of range: offset:%08X size:%d file:%d\r\n", t.surfaceOffset,
+               static_cast<int>(t.surfaceBytes), static_cast<int>(size()));
     noteFileProblem(name(), FileProblem::Damaged);
     return;
   }
   // The top level, row by row (every slice of a volume in turn).
-  const ByteView surface = file.sub(surfaceOffset, surfaceBytes);
+  const uint32_t width = t.width, height = t.height, depth = t.depth;
+  const uint32_t rowBytes = t.rowBytes, rows = t.rows;
+  const ByteView surface = t.surface;
   size_t srcAt = 0;
-  const D3DFORMAT d3dFormat = static_cast<D3DFORMAT>(format->d3dFormat);
+  const D3DFORMAT d3dFormat = static_cast<D3DFORMAT>(t.format->d3dFormat);
 
-  if (!volume) {
+  if (!t.volume) {
     Texture* made = nullptr;
     HRESULT hr = device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, d3dFormat, D3DPOOL_DEFAULT, &made, nullptr);
     checkDeviceCall(hr, "CreateTexture");

@@ -1,5 +1,7 @@
 // The animation load table: records by kind, owner records with redirects,
 // the name wildcard and the bounds of a damaged table.
+#include <cstring>
+
 #include "CharaFixture.h"
 #include "tools/chara/PltWriter.h"
 
@@ -155,6 +157,43 @@ TEST_F(PapLoadTable, DamagedTableIsReadOnlyWhereItHoldsBytes) {
   }
   writeBytes(areas);
   EXPECT_TRUE(listAnimationPaths(kPapHuman, 201, 1).empty()) << "records whose strings lie outside are skipped";
+}
+
+// A damaged table whose records all point into a string area that runs to the
+// end of the file without a terminator: every record is skipped, and finding
+// that out reads the area once, not once a record (sixty thousand records
+// over a megabyte: tens of gigabytes read for every list that way).
+TEST_F(PapLoadTable, UnterminatedStringsAreSkippedWithoutRescanningTheArea) {
+  constexpr uint32_t kRecords = 60000;
+  constexpr size_t kAreaBytes = 1024 * 1024;
+  const uint32_t area = 16 + 8 * kRecords;
+  std::vector<uint8_t> bytes(area + kAreaBytes, 'a');
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+  put16(0, uint16_t(kRecords));
+  put16(2, 0);  // no owners
+  put32(4, 0);
+  put32(8, area);
+  put32(12, area);
+  for (uint32_t r = 0; r < kRecords; ++r) {
+    put32(16 + 8 * r, kPltGeneral | kPltHuman | kPltMonster | kPltDemihuman);
+    put16(16 + 8 * r + 4, uint16_t(r % 4096));
+    put16(16 + 8 * r + 6, uint16_t(r % 4096));
+  }
+  writeBytes(bytes);
+  for (int kind : {kPapHuman, kPapMonster, kPapDemihuman}) {
+    EXPECT_TRUE(listAnimationPaths(kind, 301, 1).empty()) << kind;
+    EXPECT_EQ(findAnimationPath(kind, 301, 1, "a", "a"), papOwnerPrefix(kind, 301) + "/animation/a0001/a/a.pap");
+  }
+
+  // The last byte a terminator: the strings end there, and the first record's
+  // folder and name are the whole area.
+  bytes.resize(area + 8);
+  bytes.back() = 0;
+  writeBytes(bytes);
+  const std::vector<std::string> paths = listAnimationPaths(kPapHuman, 301, 1);
+  ASSERT_FALSE(paths.empty());
+  EXPECT_EQ(paths[0], "chara/human/c0301/animation/a0001/aaaaaaa/aaaaaaa.pap");
 }
 
 }  // namespace

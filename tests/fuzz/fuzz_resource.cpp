@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../resource/ModelFixtures.h"
 #include "FuzzSupport.h"
+#include "ResourceSeeds.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/ProcessContext.h"
 #include "platform/gfx/Device.h"
-#include "platform/shader/ShaderAssembler.h"
 #include "resource/CQorinMaterial.h"
 #include "resource/CQorinModel.h"
 #include "resource/CQorinShaderPack.h"
@@ -22,21 +21,12 @@
 #include "resource/ShaderStores.h"
 #include "resource/StainingTemplate.h"
 #include "tools/archive/ArchiveWriter.h"
-#include "tools/resource/MtrlWriter.h"
-#include "tools/resource/ShpkWriter.h"
-#include "tools/resource/TexWriter.h"
 
 namespace {
 
 using namespace qorin;
 
-enum Part { kModel, kMaterial, kPackage, kTexture, kStaining, kKeys, kPartCount };
-
-constexpr const char* kMaterialPath = "chara/f/m.mtrl";
-constexpr const char* kTexturePath = "chara/f/t.tex";
-constexpr uint32_t kDiffuseId = 0x115306BE;
-constexpr uint32_t kTintId = 0xAA;
-constexpr uint32_t kSwitchKey = 0x1234;
+using namespace qorin::fuzz;  // the parts and names the seeds use
 
 decltype(gfx::createHeadlessDevice()) device;
 
@@ -45,77 +35,24 @@ class StandInCharacter : public ModelOwner {
  public:
   int findJoint(int, const char* boneName) override { return std::string_view(boneName) == "j_root" ? 3 : -1; }
   void getJointMatrix(int, int, Matrix& out) override { out = Matrix{}; }
-  void resolveMaterialPath(std::string& path, int, const char*) override { path = kMaterialPath; }
+  void resolveMaterialPath(std::string& path, int, const char*) override { path = kResourceMaterialPath; }
   int getStainId(int) override { return stain; }
   int stain = 0;
 };
-
-void writeSeeds(const char* folder) {
-  std::vector<std::vector<uint8_t>> parts(kPartCount);
-  parts[kModel] = tools::buildModelFile(test::quadModel());
-
-  tools::MtrlDef material;
-  material.shaderPack = "f.shpk";
-  material.texturePaths = {kTexturePath, "chara/f/missing.tex"};
-  material.samplers = {{kDiffuseId, 0, 0}, {kDiffuseId + 1, 0, 1}};
-  material.constants = {{kTintId, {0.5f, 1, 1, 1}}};
-  material.keys = {{kSwitchKey, 2}};
-  tools::RowTable rows;
-  for (int r = 0; r < 16; ++r) {
-    for (int c = 0; c < 16; ++c) rows.rows[r][c] = uint16_t(0x3C00 + r * 16 + c);
-    rows.stainWords[r] = uint16_t(r * 0x41);
-  }
-  material.rowTable = rows;
-  parts[kMaterial] = tools::writeMtrl(material);
-
-  tools::ShpkDef package;
-  package.vertexShaders.push_back({shader::assembleOrThrow("vs_3_0\ndcl_position v0\ndcl_texcoord v1\n"
-                                                          "dcl_position o0\ndcl_texcoord o1\n"
-                                                          "dp4 o0.x, v0, c0\ndp4 o0.y, v0, c1\ndp4 o0.z, v0, c2\n"
-                                                          "mov o0.w, v0.w\nmov o1, v1\n"),
-                                   {{"g_JointMatrixArray", kJointMatrixArrayId, 0, 192}},
-                                   {}});
-  package.pixelShaders.push_back({shader::assembleOrThrow("ps_3_0\ndcl_texcoord v0.xy\ndcl_2d s0\n"
-                                                         "texld r0, v0, s0\nmul oC0, r0, c0\n"),
-                                  {{"g_MarerialParameter", kMaterialParameterId, 0, 1}},
-                                  {{"g_SamplerDiffuse", kDiffuseId, 0, 1}}});
-  package.materialBlockSize = 16;
-  package.materialParams = {{kTintId, 0, 16}};
-  package.keys[0] = {{kSwitchKey, 1}, {kSwitchKey + 1, 0}};
-  package.keys[2] = {{0x77, 5}};
-  package.nodes.push_back({});
-  tools::ShpkNodeDef chosen;
-  chosen.keyValues = tools::nodeKeyValues(package, {{kSwitchKey, 2}});
-  chosen.passIndices.fill(0);
-  package.nodes.push_back(chosen);
-  parts[kPackage] = tools::writeShpk(package);
-
-  parts[kTexture] = tools::writeTex(tools::solidTexture(tex::kFormatA8R8G8B8, 8, 8, 200, 100, 40, 255, true));
-  tools::StmDef stm;
-  stm.keys = {{0x41, 0}};
-  stm.templates.resize(1);
-  for (auto& entry : stm.templates[0])
-    for (auto& half : entry) half = 0x3800;
-  parts[kStaining] = tools::writeStm(stm);
-  parts[kKeys] = {1, 2, 0, 1};
-  fuzz::writeSeed(folder, "quads", fuzz::joinParts(parts));
-  parts[kTexture] = tools::writeTex(tools::solidTexture(tex::kFormatDXT5, 16, 8, 10, 20, 30, 40, true));
-  fuzz::writeSeed(folder, "dxt", fuzz::joinParts(parts));
-}
 
 uint8_t keyAt(const std::vector<uint8_t>& keys, size_t at) { return at < keys.size() ? keys[at] : 0; }
 
 void servePieces(const std::vector<std::vector<uint8_t>>& parts) {
   tools::ArchiveWriter archive;
   archive.blockMode = tools::BlockMode::Store;
-  archive.addStandard(kMaterialPath, parts[kMaterial]);
-  archive.addStandard("shader/shpk/f.shpk", parts[kPackage]);
-  archive.addStandard(stm::kPath, parts[kStaining]);
+  archive.addStandard(kResourceMaterialPath, parts[kResourceMaterial]);
+  archive.addStandard("shader/shpk/f.shpk", parts[kResourcePackage]);
+  archive.addStandard(stm::kPath, parts[kResourceStaining]);
   try {
-    archive.addTexture(kTexturePath, parts[kTexture]);
+    archive.addTexture(kResourceTexturePath, parts[kResourceTexture]);
   } catch (const std::exception&) {
     // Bytes the writer cannot split into levels go in whole.
-    archive.addStandard(kTexturePath, parts[kTexture]);
+    archive.addStandard(kResourceTexturePath, parts[kResourceTexture]);
   }
   auto fs = std::make_shared<MemoryFileSystem>();
   archive.writeTo(*fs, "/g/");
@@ -126,7 +63,7 @@ void servePieces(const std::vector<std::vector<uint8_t>>& parts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qorin::fuzz::writeSeedsWhenAsked(writeSeeds);
+  qorin::fuzz::writeSeedsWhenAsked(qorin::fuzz::writeResourceSeeds);
   std::string error;
   device = gfx::createHeadlessDevice(32, 32, &error);
   if (!device) {
@@ -137,8 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto parts = fuzz::splitInput(data, size, kPartCount);
-  const std::vector<uint8_t>& keys = parts[kKeys];
+  auto parts = fuzz::splitInput(data, size, kResourcePartCount);
+  const std::vector<uint8_t>& keys = parts[kResourceKeys];
   // Every input starts from fresh state on the one device.
   FreshContext fresh;
   setResourceDevice(device.get());
@@ -146,16 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   {
     CQorinTxture texture;
-    texture.setData(parts[kTexture]);
+    texture.setData(parts[kResourceTexture]);
     texture.createTexture();
     texture.getTexture();
   }
   {
     CQorinShaderPack package;
-    package.setData(parts[kPackage]);
+    package.setData(parts[kResourcePackage]);
     for (uint32_t round = 0; round < 3; ++round) {
       package.resetSwitch();
-      package.setSwitch(kSwitchKey, keyAt(keys, round));
+      package.setSwitch(kResourceSwitchKey, keyAt(keys, round));
       package.setSwitch(0x77, keyAt(keys, 3 + round));
       uint32_t node = round == 2 ? package.findSwitchScan() : package.findSwitch();
       for (uint32_t phase : {0u, 1u, 15u, 16u}) {
@@ -175,13 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       package.uploadPixelConstants(n);
     }
     float value[4] = {1, 2, 3, 4};
-    package.setMaterialValue(kTintId, value, sizeof value);
+    package.setMaterialValue(kResourceTintId, value, sizeof value);
     uint32_t blockSize = 0;
     package.getMaterialParameters(blockSize);
   }
   {
     CQorinMaterial material;
-    material.setData(parts[kMaterial]);
+    material.setData(parts[kResourceMaterial]);
     for (int stain : {0, 1, int(keyAt(keys, 0)), 255}) {
       material.prepare(stain);
       uint16_t rows[16][16];
@@ -193,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   {
     CQorinModel model;
-    model.setData(parts[kModel]);
+    model.setData(parts[kResourceModel]);
     model.prepare();
     for (const char* name : {"atr_right", "atr_other", "shp_cut", ""}) {
       model.setAttribute(name, keyAt(keys, 2) & 1);

@@ -255,11 +255,7 @@ std::unique_ptr<GlContext> createGlContext(SDL_Window* window, bool software, st
 }
 
 DeviceCore::~DeviceCore() {
-  if (context_->makeCurrent()) {
-    for (auto& [key, program] : programs) {
-      if (program.program) glDeleteProgram(program.program);
-    }
-  }
+  if (context_->makeCurrent()) programCache.deleteAllPrograms();
 }
 
 void DeviceCore::makeCurrent() { context_->makeCurrent(); }
@@ -281,16 +277,9 @@ void DeviceCore::giveBackStaging(ByteBuffer bytes) {
     spareStaging_ = std::move(bytes);
 }
 
-void DeviceCore::forgetShader(uint64_t serial) {
+void DeviceCore::releaseShaderCode(uint64_t id) {
   makeCurrent();
-  for (auto it = programs.begin(); it != programs.end();) {
-    if (it->first.vertexSerial == serial || it->first.pixelSerial == serial) {
-      if (it->second.program) glDeleteProgram(it->second.program);
-      it = programs.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  programCache.release(id);
 }
 
 }  // namespace qorin::gfx

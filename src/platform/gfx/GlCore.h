@@ -1,7 +1,8 @@
 #pragma once
-// What every object of one device shares: the OpenGL context, the lost flag
-// and the linked programs. Objects hold it by shared_ptr so the context lives
-// until the last texture, buffer or shader made on it is gone.
+// What every object of one device shares: the OpenGL context, the lost flag,
+// and the translated shaders and linked programs. Objects hold it by
+// shared_ptr so the context lives until the last texture, buffer or shader
+// made on it is gone.
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "platform/core/ByteBuffer.h"
 #include "platform/gfx/Device.h"
+#include "platform/gfx/GlProgramCache.h"
 #include "platform/shader/ShaderTranslator.h"
 
 struct SDL_Window;
@@ -36,12 +38,6 @@ class GlContext {
   }
 };
 
-// A program made of one vertex and one pixel shader.
-struct GlProgram {
-  GLuint program = 0;  // 0: linking failed (and is not retried)
-  std::vector<shader::AttributeBinding> attributes;
-};
-
 class DeviceCore {
  public:
   explicit DeviceCore(std::unique_ptr<GlContext> context) : context_(std::move(context)) {}
@@ -54,22 +50,17 @@ class DeviceCore {
   bool lost = false;
   bool robust = false;
   // Objects made on this core and not yet destroyed (programs are counted
-  // from the map below).
+  // from the cache below).
   LiveObjectCounts live;
   DeviceWorkTimes times;
   bool s3tc = false;  // the driver takes DXT blocks as they are
-  uint64_t nextSerial = 1;
 
-  // Programs by vertex shader, pixel shader and the types of the textures
-  // bound where they differ from the samplers' declarations.
-  struct ProgramKey {
-    uint64_t vertexSerial = 0;
-    uint64_t pixelSerial = 0;
-    uint64_t boundTextureTypes = 0;  // 2 bits a texture unit; 0 where the dcl's type is used
-    auto operator<=>(const ProgramKey&) const = default;
-  };
-  std::map<ProgramKey, GlProgram> programs;
-  void forgetShader(uint64_t serial);
+  // Translations and linked programs by bytecode, shared by every shader made
+  // from the same bytecode and kept a while after the last one goes.
+  GlProgramCache programCache;
+  // The shader code of a shader object going away (makes the context current
+  // first: a dropped code deletes its programs).
+  void releaseShaderCode(uint64_t id);
 
   // Zero-filled bytes for a locked texture level. One buffer is kept from
   // lock to lock: a level of a large texture is megabytes, and fresh pages

@@ -187,7 +187,7 @@ GlDevice::~GlDevice() {
 
 LiveObjectCounts GlDevice::liveObjects() const {
   LiveObjectCounts live = core_->live;
-  live.programs = core_->programs.size();
+  live.programs = core_->programCache.programCount();
   return live;
 }
 

@@ -117,7 +117,8 @@ const GlProgram* GlDevice::currentProgram() {
   // says (most drivers; a few read zero): a 2D texture on a dcl_volume
   // sampler, or a volume on a dcl_2d one, takes a program of its own.
   std::vector<shader::SamplerBinding> mismatched;
-  DeviceCore::ProgramKey key{vertexShader_->code().serial(), pixelShader_->code().serial(), 0};
+  // Keyed by bytecode: the same pair made again links nothing new.
+  GlProgramCache::ProgramKey key{vertexShader_->code().codeId(), pixelShader_->code().codeId(), 0};
   for (const auto* samplers : {&vs.samplers, &ps.samplers}) {
     for (const shader::SamplerBinding& sampler : *samplers) {
       if (sampler.unit < 0 || sampler.unit >= int(kUnits) || !textures_[sampler.unit]) continue;
@@ -127,8 +128,7 @@ const GlProgram* GlDevice::currentProgram() {
       key.boundTextureTypes |= (uint64_t(bound) + 1) << (2 * sampler.unit);
     }
   }
-  auto found = core_->programs.find(key);
-  if (found != core_->programs.end()) return &found->second;
+  if (GlProgram* found = core_->programCache.findProgram(key)) return found;
   GlProgram program;
   shader::LinkedShaderPair pair;
   std::string error;
@@ -147,7 +147,7 @@ const GlProgram* GlDevice::currentProgram() {
     program.attributes = pair.attributes;
   }
   // A pair that failed stays failed: it is not compiled again at every draw.
-  return &core_->programs.emplace(key, std::move(program)).first->second;
+  return &core_->programCache.addProgram(key, std::move(program));
 }
 
 bool GlDevice::setupVertexInput(const GlProgram& program, int32_t, HRESULT& hr) {

@@ -108,7 +108,8 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, Ver
 
 namespace {
 
-// Translates the bytecode and wraps it as the device's shader of the stage;
+// Translates the bytecode (once per distinct bytecode: the device's cache
+// keeps the translation) and wraps it as the device's shader of the stage;
 // bytecode of the other stage is refused like a malformed one.
 template <typename Shader, typename Interface>
 HRESULT createShader(const CorePtr& core, std::span<const uint32_t> function, shader::ShaderStage stage,
@@ -116,17 +117,22 @@ HRESULT createShader(const CorePtr& core, std::span<const uint32_t> function, sh
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   std::string error;
-  std::shared_ptr<const shader::TranslatedShader> code;
+  GlProgramCache::Code code;
   {
     WorkTimer timer(core->times.shaderTranslateNs);
-    code = shader::translateShader(function, error);
+    code = core->programCache.acquire(function, error);
   }
-  if (!code || code->stage != stage) {
-    debugTrace("%hs shader not translated: %hs\r\n", stageName, code ? wrongStage : error.c_str());
+  if (!code.translated || code.translated->stage != stage) {
+    debugTrace("%hs shader not translated: %hs\r\n", stageName, code.translated ? wrongStage : error.c_str());
+    if (code.translated) core->releaseShaderCode(code.id);
     return D3DERR_INVALIDCALL;
   }
+  const uint64_t id = code.id;
   auto* result = new (std::nothrow) Shader(core, std::move(code));
-  if (!result) return E_OUTOFMEMORY;
+  if (!result) {
+    core->releaseShaderCode(id);
+    return E_OUTOFMEMORY;
+  }
   *out = result;
   return D3D_OK;
 }

@@ -207,29 +207,29 @@ class GlVertexDeclaration : public VertexDeclaration {
   std::vector<D3DVERTEXELEMENT9> elements_;
 };
 
-// A translated shader of either stage.
+// A translated shader of either stage: one holder of its bytecode's code in
+// the device's cache.
 class GlShaderCode {
  public:
-  GlShaderCode(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
-      : core_(std::move(core)), code_(std::move(code)), serial_(core_->nextSerial++) {
+  GlShaderCode(CorePtr core, GlProgramCache::Code code) : core_(std::move(core)), code_(std::move(code)) {
     ++core_->live.shaders;
   }
   ~GlShaderCode() {
     --core_->live.shaders;
-    core_->forgetShader(serial_);
+    core_->releaseShaderCode(code_.id);
   }
-  const shader::TranslatedShader& code() const { return *code_; }
-  uint64_t serial() const { return serial_; }
+  const shader::TranslatedShader& code() const { return *code_.translated; }
+  // The same for every shader made from the same bytecode.
+  uint64_t codeId() const { return code_.id; }
 
  private:
   CorePtr core_;
-  std::shared_ptr<const shader::TranslatedShader> code_;
-  uint64_t serial_;
+  GlProgramCache::Code code_;
 };
 
 class GlVertexShader : public VertexShader {
  public:
-  GlVertexShader(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
+  GlVertexShader(CorePtr core, GlProgramCache::Code code)
       : code_(std::move(core), std::move(code)) {}
   const GlShaderCode& code() const { return code_; }
 
@@ -239,7 +239,7 @@ class GlVertexShader : public VertexShader {
 
 class GlPixelShader : public PixelShader {
  public:
-  GlPixelShader(CorePtr core, std::shared_ptr<const shader::TranslatedShader> code)
+  GlPixelShader(CorePtr core, GlProgramCache::Code code)
       : code_(std::move(core), std::move(code)) {}
   const GlShaderCode& code() const { return code_; }
 

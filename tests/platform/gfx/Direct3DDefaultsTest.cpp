@@ -197,7 +197,10 @@ TEST_F(Direct3DDefaultsTest, UnsetValuesDrawAsDirect3D9Does) {
 // again, or none, samples through the dcl's program.
 TEST_F(Direct3DDefaultsTest, SamplerTypeFollowsTheTextureFromDrawToDraw) {
   RefPtr<VertexShader> vs = vertexShader("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n");
-  RefPtr<PixelShader> ps = pixelShader("ps_3_0\ndef c1, 0.75, 0.25, 0.75, 0\ndcl_volume s0\nmov r0, c1\ntexld oC0, r0, s0\n");
+  // Bytecode of its own (c2 is never read): the device links programs once
+  // per bytecode, and the case above draws the same shader.
+  RefPtr<PixelShader> ps =
+      pixelShader("ps_3_0\ndef c1, 0.75, 0.25, 0.75, 0\ndef c2, 0, 0, 0, 0\ndcl_volume s0\nmov r0, c1\ntexld oC0, r0, s0\n");
   uint64_t linkedBefore = device()->counters().programsLinked;
   for (Bound texture : {Bound::Volume, Bound::Flat, Bound::Volume, Bound::Nothing, Bound::Flat}) {
     SCOPED_TRACE(int(texture));

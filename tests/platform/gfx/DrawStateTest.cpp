@@ -152,7 +152,8 @@ TEST_F(DrawStateTest, ConstantsGoUpOncePerDrawAndPairsLinkOnce) {
 }
 
 // What the device holds alive goes back to where it was once the objects
-// made on it are released, a linked pair going with its shaders.
+// made on it are released; a linked pair stays in the device's bounded
+// program cache for the next shaders made from the same bytecode.
 TEST_F(DrawStateTest, LiveObjectsAreCountedUntilReleased) {
   const LiveObjectCounts start = device()->liveObjects();
   EXPECT_GE(start.surfaces, 1u);  // the back buffer at least
