@@ -3,6 +3,7 @@
 // animation the panel plays and its clock (pause, speed, a time to jump to),
 // the camera's vertical pan, and whether the keyboard is typing into a field.
 // The viewer's frame inputs are made from it.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ struct ViewerControls {
   std::vector<uint8_t> coverage;
   int coverageWidth = 0;
   int coverageHeight = 0;
+  // When the game's files were last checked for an update underneath.
+  std::chrono::steady_clock::time_point lastGameFilesCheck;
   // View > Background colour (0xAARRGGBB); none: the frame's own.
   std::optional<uint32_t> background;
 };

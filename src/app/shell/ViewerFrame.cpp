@@ -1,9 +1,12 @@
 #include "app/shell/ViewerFrame.h"
 
+#include <chrono>
+
 #include "app/shell/OrbitCamera.h"
 #include "app/shell/ViewMouse.h"
 #include "app/shell/ViewState.h"
 #include "app/shell/ViewerControls.h"
+#include "archive/GameArchive.h"
 #include "platform/core/KeyState.h"
 #include "render/RenderFrame.h"
 #include "ui/CharacterChoice.h"
@@ -37,9 +40,17 @@ FrameInputs viewerFrameInputs() {
 }
 
 FrameResult drawViewerFrame(FrameContext& frame) {
+  // A game updated underneath (files replaced, cut or removed) is noticed
+  // within a second: the archive starts afresh, so what is read from then on
+  // is what is on disk now. A stat of each file read so far, no read.
+  ViewerControls& controls = viewerControls();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - controls.lastGameFilesCheck >= std::chrono::seconds(1)) {
+    controls.lastGameFilesCheck = now;
+    reloadArchiveIfFilesChanged();
+  }
   FrameResult result = renderFrame(frame, viewerFrameInputs());
   if (!result.coverage.empty()) {
-    ViewerControls& controls = viewerControls();
     controls.coverage = std::move(result.coverage);
     controls.coverageWidth = result.coverageWidth;
     controls.coverageHeight = result.coverageHeight;
