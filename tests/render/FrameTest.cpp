@@ -8,6 +8,7 @@
 #include "FrameGameFolder.h"
 #include "platform/math/D3DXMath.h"
 #include "render/FrameProjection.h"
+#include "resource/FileProblems.h"
 
 namespace qorin::test {
 namespace {
@@ -319,6 +320,38 @@ TEST_F(FrameTest, FramesAfterTheFirstReadNoFile) {
   setArchiveGameFolder(kGameFolder);
   renderFrame();
   EXPECT_GE(gameArchive().entryReads, 2u);
+}
+
+// A game updated underneath while it is shown: with its dat files cut short a
+// character made afresh draws what it can and the frame goes on; once the
+// files are whole again the archive reads afresh and the same picture returns.
+TEST_F(FrameTest, AGameCutUnderneathDrawsWhatItCanAndComesBackWhenWhole) {
+  QORIN_REQUIRE_FRAME_DEVICE();
+  tools::ArchiveWriter writer;
+  choice.human = addFrameHuman(writer, 1, 1, 0x85);
+  useFolder(writer);
+  show(kKindHuman);
+  auto drawAfresh = [this] {
+    frame.release();
+    inputs.time = 0.0f;
+    return renderFrame();
+  };
+  ASSERT_TRUE(drawAfresh().drawn);
+  const gfx::PixelImage whole = backBuffer();
+  EXPECT_FALSE(reloadArchiveIfFilesChanged());
+
+  const auto wholeFiles = files->files;
+  for (const auto& [name, bytes] : wholeFiles)
+    if (name.find(".dat") != std::string::npos) files->put(name, std::vector<uint8_t>(bytes->begin(), bytes->begin() + 64));
+  EXPECT_TRUE(reloadArchiveIfFilesChanged());
+  drawAfresh();
+  EXPECT_FALSE(fileProblems().empty());
+  EXPECT_NE(backBuffer().rgba, whole.rgba);
+
+  files->files = wholeFiles;
+  EXPECT_TRUE(reloadArchiveIfFilesChanged());
+  ASSERT_TRUE(drawAfresh().drawn);
+  EXPECT_EQ(backBuffer().rgba, whole.rgba);
 }
 
 TEST_F(FrameTest, MissingTileTexturesLeaveTheirSamplersNull) {
