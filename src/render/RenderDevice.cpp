@@ -61,8 +61,8 @@ int createDevice(SDL_Window* window) {
   }
 
   s.parameters = D3DPRESENT_PARAMETERS{};
-  s.parameters.BackBufferWidth = 1024;
-  s.parameters.BackBufferHeight = 1024;
+  s.parameters.BackBufferWidth = kDefaultBackBufferSize;
+  s.parameters.BackBufferHeight = kDefaultBackBufferSize;
   s.parameters.BackBufferFormat = D3DFMT_UNKNOWN;
   s.parameters.BackBufferCount = 1;
   s.parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;

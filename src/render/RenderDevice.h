@@ -3,6 +3,8 @@
 // window (or headless when no window is given), released after the message
 // loop. Every resource reaches
 // it through renderDevice(), which is null until createDevice succeeds.
+#include <cstdint>
+
 #include "platform/gfx/Device.h"
 
 struct SDL_Window;
@@ -11,6 +13,9 @@ namespace qorin {
 
 // The settings file the device step reads and writes.
 constexpr const char* kDeviceSettingsFile = "./qorintool.ini";
+
+// The back buffer's side the device is made with.
+constexpr uint32_t kDefaultBackBufferSize = 1024;
 
 // 1 on success or when the device already exists, 0 on failure. window null
 // makes a headless device (the `render` and `info` commands, tests). The

@@ -306,6 +306,26 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_EQ(p[2], 0x60);
          viewerControls().background.reset();
        }},
+      {"View > Sharp picture draws at the view's size", [] { viewerControls().sharpPicture = true; }, 3,
+       [] {
+         gfx::RefPtr<gfx::Surface> back;
+         ASSERT_EQ(renderDevice()->GetBackBuffer(0, 0, 0, back.put()), gfx::D3D_OK);
+         gfx::D3DSURFACE_DESC desc;
+         back->GetDesc(&desc);
+         const ViewRect view = currentViewRect();
+         EXPECT_EQ(desc.Width, uint32_t(view.width));
+         EXPECT_EQ(desc.Height, uint32_t(view.height));
+         viewerControls().sharpPicture = false;
+       }},
+      {"and off again at 1024 x 1024", nullptr, 3,
+       [] {
+         gfx::RefPtr<gfx::Surface> back;
+         ASSERT_EQ(renderDevice()->GetBackBuffer(0, 0, 0, back.put()), gfx::D3D_OK);
+         gfx::D3DSURFACE_DESC desc;
+         back->GetDesc(&desc);
+         EXPECT_EQ(desc.Width, 1024u);
+         EXPECT_EQ(desc.Height, 1024u);
+       }},
       {"a click in a number field of Character Edit gives it the keyboard",
        [] {
          const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();

@@ -83,7 +83,7 @@ struct ViewRect {
 };
 ViewRect currentViewRect();
 
-// Camera > Reset: the Parts' first camera, no pan.
+// Camera > Reset: the camera the viewer starts with, no pan.
 void resetCamera();
 
 }  // namespace qorin::app

@@ -1,5 +1,5 @@
 #pragma once
-// What the user set in the window beyond the Parts' toolbar and mouse: the
+// What the user set in the window beyond the toolbar and the view's mouse: the
 // animation the panel plays and its clock (pause, speed, a time to jump to),
 // the camera's vertical pan, and whether the keyboard is typing into a field.
 // The viewer's frame inputs are made from it.
@@ -38,6 +38,8 @@ struct ViewerControls {
   int coverageHeight = 0;
   // When the game's files were last checked for an update underneath.
   std::chrono::steady_clock::time_point lastGameFilesCheck;
+  // View > Sharp picture: the back buffer follows the view's size in pixels.
+  bool sharpPicture = false;
   // View > Background colour (0xAARRGGBB); none: the frame's own.
   std::optional<uint32_t> background;
 };

@@ -43,6 +43,7 @@ std::string describeChoice(const CharacterChoice& choice) {
 void ViewerWindowParts::install(ApplicationHooks& hooks) {
   hooks.renderFrame = [this] {
     gfx::Device* device = renderDevice();
+    if (device) fitBackBuffer(*device);
     const uint64_t before = device ? device->counters().primitives : 0;
     lastDrawn_ = drawViewerFrame(frame_).drawn;
     if (device && renderDevice() == device) lastTriangles_ = device->counters().primitives - before;
@@ -53,17 +54,27 @@ void ViewerWindowParts::install(ApplicationHooks& hooks) {
     bool open = panel_.open();
     if (ImGui::MenuItem("Animation panel", nullptr, &open)) panel_.setOpen(open);
     drawBackgroundMenu();
-    // The back buffer keeps the 1024 x 1024 it is made with: the device has no
-    // way yet to change its size while it lives.
-    ImGui::MenuItem("Sharp picture", nullptr, false, false);
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-      ImGui::SetTooltip("Not available: the picture is drawn at 1024 x 1024 and scaled to the view.");
+    ImGui::MenuItem("Sharp picture", nullptr, &viewerControls().sharpPicture);
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("Draw the picture at the view's size in pixels instead of 1024 x 1024 scaled to the view.");
   };
   hooks.panelPartHeight = [this] { return panel_.open() && viewState() == kViewStateShowing ? kAnimationPanelHeight : 0.0f; };
   hooks.drawPanelPart = [this](float x, float y, float w, float h) { panel_.draw(x, y, w, h, frame_.currentCharacter()); };
   hooks.statusFacts = [this](StatusFacts& facts) { statusFacts(facts); };
   hooks.viewHint = [this] { return viewHint(); };
   hooks.frameCharacter = [this] { frameCharacter(); };
+}
+
+// The back buffer is the 1024 x 1024 the viewer makes it with, or the view's
+// size while Sharp picture is on (the projection follows the view either way).
+void ViewerWindowParts::fitBackBuffer(gfx::Device& device) {
+  uint32_t width = kDefaultBackBufferSize, height = kDefaultBackBufferSize;
+  const ViewRect view = currentViewRect();
+  if (viewerControls().sharpPicture && view.width > 0 && view.height > 0) {
+    width = uint32_t(view.width);
+    height = uint32_t(view.height);
+  }
+  device.ResizeBackBuffer(width, height);
 }
 
 void ViewerWindowParts::drawBackgroundMenu() {

@@ -9,6 +9,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/ExportMenu.h"
 #include "chara/CharacterChoice.h"
+#include "platform/gfx/Device.h"
 #include "render/FrameContext.h"
 
 namespace qorin::app {
@@ -33,6 +34,7 @@ class ViewerWindowParts {
 
  private:
   void drawBackgroundMenu();
+  void fitBackBuffer(gfx::Device& device);
 
   FrameContext& frame_;
   ExportMenu export_;

@@ -570,6 +570,13 @@ class Device : public Unknown {
   virtual HRESULT Present(const void* sourceRect = nullptr, const void* destRect = nullptr,
                           SDL_Window* overrideWindow = nullptr, const void* dirtyRegion = nullptr) = 0;
 
+  // Beyond Direct3D 9's calls (it does this through Reset): gives the back
+  // buffer and the automatic depth surface a new size, their content lost.
+  // Where they were the render target and depth surface, the new ones are;
+  // the viewport becomes the whole back buffer. D3DERR_INVALIDCALL for a side
+  // of 0 or over 8192.
+  virtual HRESULT ResizeBackBuffer(uint32_t width, uint32_t height) = 0;
+
   // Beyond Direct3D: pixels of any surface (back buffer, render target level,
   // texture level, depth surface) for tests, `render` and screenshots.
   virtual HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) = 0;

@@ -88,27 +88,7 @@ bool GlDevice::init(const D3DPRESENT_PARAMETERS& parameters, std::string& error)
   parameters_.BackBufferWidth = width;
   parameters_.BackBufferHeight = height;
 
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  D3DSURFACE_DESC desc;
-  desc.Format = parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-  desc.Usage = D3DUSAGE_RENDERTARGET;
-  desc.Width = width;
-  desc.Height = height;
-  GLuint colour = 0;
-  glCreateRenderbuffers(1, &colour);
-  glNamedRenderbufferStorage(colour, GL_RGBA8, GLsizei(width), GLsizei(height));
-  backBuffer_ = RefPtr<GlSurface>(new GlSurface(core_, colour, desc));
-  if (parameters.EnableAutoDepthStencil) {
-    D3DSURFACE_DESC depthDesc = desc;
-    depthDesc.Format = D3DFMT_D16;
-    depthDesc.Usage = D3DUSAGE_DEPTHSTENCIL;
-    GLuint depth = 0;
-    glCreateRenderbuffers(1, &depth);
-    glNamedRenderbufferStorage(depth, GL_DEPTH_COMPONENT16, GLsizei(width), GLsizei(height));
-    autoDepth_ = RefPtr<GlSurface>(new GlSurface(core_, depth, depthDesc));
-  }
-  if (glGetError() != GL_NO_ERROR) {
+  if (!makeBackBuffer(width, height)) {
     error = "the back buffer could not be made";
     return false;
   }
@@ -169,6 +149,54 @@ bool GlDevice::init(const D3DPRESENT_PARAMETERS& parameters, std::string& error)
   targetsDirty_ = true;
   viewportDirty_ = true;
   return true;
+}
+
+bool GlDevice::makeBackBuffer(uint32_t width, uint32_t height) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  D3DSURFACE_DESC desc;
+  desc.Format = parameters_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  desc.Usage = D3DUSAGE_RENDERTARGET;
+  desc.Width = width;
+  desc.Height = height;
+  GLuint colour = 0;
+  glCreateRenderbuffers(1, &colour);
+  glNamedRenderbufferStorage(colour, GL_RGBA8, GLsizei(width), GLsizei(height));
+  backBuffer_ = RefPtr<GlSurface>(new GlSurface(core_, colour, desc));
+  if (parameters_.EnableAutoDepthStencil) {
+    D3DSURFACE_DESC depthDesc = desc;
+    depthDesc.Format = D3DFMT_D16;
+    depthDesc.Usage = D3DUSAGE_DEPTHSTENCIL;
+    GLuint depth = 0;
+    glCreateRenderbuffers(1, &depth);
+    glNamedRenderbufferStorage(depth, GL_DEPTH_COMPONENT16, GLsizei(width), GLsizei(height));
+    autoDepth_ = RefPtr<GlSurface>(new GlSurface(core_, depth, depthDesc));
+  }
+  parameters_.BackBufferWidth = width;
+  parameters_.BackBufferHeight = height;
+  return glGetError() == GL_NO_ERROR;
+}
+
+HRESULT GlDevice::ResizeBackBuffer(uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0 || width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
+  core_->makeCurrent();
+  if (core_->lost) return D3DERR_DEVICELOST;
+  if (width == parameters_.BackBufferWidth && height == parameters_.BackBufferHeight) return D3D_OK;
+  const RefPtr<GlSurface> oldColour = backBuffer_, oldDepth = autoDepth_;
+  const uint32_t oldWidth = parameters_.BackBufferWidth, oldHeight = parameters_.BackBufferHeight;
+  if (!makeBackBuffer(width, height)) {
+    backBuffer_ = oldColour;
+    autoDepth_ = oldDepth;
+    parameters_.BackBufferWidth = oldWidth;
+    parameters_.BackBufferHeight = oldHeight;
+    return E_OUTOFMEMORY;
+  }
+  if (renderTarget_.get() == oldColour.get()) renderTarget_ = backBuffer_;
+  if (depthSurface_.get() == oldDepth.get()) depthSurface_ = autoDepth_;
+  viewport_ = D3DVIEWPORT9{0, 0, width, height, 0.0f, 1.0f};
+  targetsDirty_ = true;
+  viewportDirty_ = true;
+  return D3D_OK;
 }
 
 GlDevice::~GlDevice() {

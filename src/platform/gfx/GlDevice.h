@@ -66,6 +66,7 @@ class GlDevice : public Device {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) override;
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexIndex, uint32_t minVertexIndex,
                                uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) override;
+  HRESULT ResizeBackBuffer(uint32_t width, uint32_t height) override;
   HRESULT Present(const void* sourceRect, const void* destRect, SDL_Window* overrideWindow,
                   const void* dirtyRegion) override;
 
@@ -82,6 +83,9 @@ class GlDevice : public Device {
  private:
   explicit GlDevice(CorePtr core) : core_(std::move(core)) {}
   bool init(const D3DPRESENT_PARAMETERS& parameters, std::string& error);
+  // The back buffer and, when the parameters ask for one, the automatic depth
+  // surface at this size; false when OpenGL could not make them.
+  bool makeBackBuffer(uint32_t width, uint32_t height);
 
   // Constant registers as the shaders see them, with the range changed since
   // the last upload.

@@ -144,6 +144,49 @@ TEST_F(TargetTest, DepthSurfaceReadsBackDepth) {
   EXPECT_NEAR(image.at(3, 3).x, 0.25f, 1e-3f);
 }
 
+// The back buffer takes a new size while the device lives (the viewer's
+// sharp picture): the targets set to it follow, the viewport covers it and
+// depth works at the new size. Put back for the next test.
+TEST_F(TargetTest, ResizedBackBufferIsTheTargetAtItsNewSize) {
+  const LiveObjectCounts before = device()->liveObjects();
+  ASSERT_EQ(device()->ResizeBackBuffer(24, 10), D3D_OK);
+  {
+    RefPtr<Surface> back, target, depth;
+    ASSERT_EQ(device()->GetBackBuffer(0, 0, 0, back.put()), D3D_OK);
+    ASSERT_EQ(device()->GetRenderTarget(0, target.put()), D3D_OK);
+    ASSERT_EQ(device()->GetDepthStencilSurface(depth.put()), D3D_OK);
+    EXPECT_EQ(target.get(), back.get());
+    for (Surface* surface : {back.get(), depth.get()}) {
+      D3DSURFACE_DESC desc;
+      ASSERT_EQ(surface->GetDesc(&desc), D3D_OK);
+      EXPECT_EQ(desc.Width, 24u);
+      EXPECT_EQ(desc.Height, 10u);
+    }
+    D3DVIEWPORT9 viewport;
+    ASSERT_EQ(device()->GetViewport(&viewport), D3D_OK);
+    EXPECT_EQ(viewport.Width, 24u);
+    EXPECT_EQ(viewport.Height, 10u);
+
+    ASSERT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    RefPtr<PixelShader> ps = pixelShader(kConstantPixelShader);
+    const float green[4] = {0, 1, 0, 1};
+    device()->SetPixelShaderConstantF(0, green, 1);
+    ASSERT_EQ(drawRect(ps.get(), 0, 1, 1, -1, 0.25f), D3D_OK);  // the right half
+    const PixelImage image = readTarget();
+    ASSERT_EQ(image.width, 24u);
+    ASSERT_EQ(image.height, 10u);
+    EXPECT_EQ(image.argb(20, 5), 0xFF00FF00u);
+    EXPECT_EQ(image.argb(3, 5), 0xFF000000u);
+    PixelImage depthImage;
+    ASSERT_EQ(device()->ReadSurfacePixels(depth.get(), depthImage), D3D_OK);
+    EXPECT_NEAR(depthImage.at(20, 5).x, 0.25f, 1e-3f);
+  }
+  EXPECT_EQ(device()->ResizeBackBuffer(0, 10), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device()->ResizeBackBuffer(24, 9000), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device()->ResizeBackBuffer(kSize, kSize), D3D_OK);
+  EXPECT_EQ(device()->liveObjects().surfaces, before.surfaces);  // the old pair let go
+}
+
 TEST_F(TargetTest, InvalidTargetCallsFail) {
   RefPtr<Texture> plain;
   ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, plain.put()), D3D_OK);
