@@ -506,5 +506,56 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
   if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
 }
 
+// A game updated underneath the window (its dat files cut short, then whole
+// again): the viewer notices within a second, a character made from the cut
+// files names what failed and the loop runs on; once whole, the same character
+// is drawn in full again.
+TEST_F(ViewerWindowParts_, AGameChangedUnderneathIsReadAfreshOnceWhole) {
+  useGame(test::demoFiles());
+  const auto whole = files_->files;
+  uint64_t wholeTriangles = 0;
+  auto facts = [this] {
+    StatusFacts f;
+    parts_->statusFacts(f);
+    return f;
+  };
+  const std::vector<Step> steps = {
+      {"the human of the whole game", [] { clickToolbar(2); }, 40,
+       [&] {
+         ASSERT_TRUE(parts_->lastFrameDrawn());
+         wholeTriangles = facts().triangles;
+         EXPECT_GT(wholeTriangles, 0u);
+         EXPECT_EQ(facts().lastProblem, "");
+       }},
+      {"the dat files cut short underneath, then the human made again",
+       [&] {
+         for (const auto& [name, bytes] : whole)
+           if (name.find(".dat") != std::string::npos)
+             files_->put(name, std::vector<uint8_t>(bytes->begin(), bytes->begin() + 64));
+         SDL_Delay(1100);  // past the once-a-second check
+         clickToolbar(1);
+       },
+       5, [] {}},
+      {"names what failed and goes on", [] { clickToolbar(2); }, 20,
+       [&] {
+         EXPECT_NE(facts().lastProblem, "") << status();
+         EXPECT_LT(facts().triangles, wholeTriangles);
+       }},
+      {"the files whole again",
+       [&] {
+         files_->files = whole;
+         SDL_Delay(1100);
+         clickToolbar(1);
+       },
+       5, [] {}},
+      {"the same human in full", [] { clickToolbar(2); }, 20,
+       [&] {
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_EQ(facts().triangles, wholeTriangles);
+       }},
+  };
+  if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
+}
+
 }  // namespace
 }  // namespace qorin::app
