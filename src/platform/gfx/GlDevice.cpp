@@ -3,6 +3,8 @@
 // their own.
 #include "platform/gfx/GlDevice.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -14,6 +16,24 @@ namespace qorin::gfx {
 namespace {
 
 constexpr GLuint kDeviceBlockBinding = 6;
+
+// A software rasteriser (llvmpipe) allocates and frees megabytes of vertex
+// data at every draw. glibc gives the free top of its heap back to the kernel
+// once more than its trim threshold lies there (128 KiB until a large block
+// has happened to be freed), so every draw faulted those pages in again: a
+// frame of a large character took twice the CPU. Fixed thresholds keep such
+// blocks in the heap between draws; files and levels larger than the mmap
+// threshold still come and go as mappings.
+void keepDriverScratchResident() {
+#ifdef __GLIBC__
+  static const bool tuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    return true;
+  }();
+  (void)tuned;
+#endif
+}
 
 }  // namespace
 
@@ -44,6 +64,7 @@ bool GlDevice::ConstantBlock::upload() {
 
 GlDevice* GlDevice::create(std::unique_ptr<GlContext> context, const D3DPRESENT_PARAMETERS& parameters,
                            std::string& error) {
+  keepDriverScratchResident();
   auto core = std::make_shared<DeviceCore>(std::move(context));
   auto* device = new (std::nothrow) GlDevice(core);
   if (!device) {
