@@ -136,6 +136,48 @@ TEST_P(DamagedGameCommandTest, DescribeNamesTheFileAndStillDescribes) {
       << r.err;
 }
 
+// The game changed between runs as an update leaves it half done: its dat
+// files cut short, then removed; each run names the model it could not read
+// and writes no picture, and once the files are whole again the picture is
+// the one the intact game gave.
+TEST(GameChangedBetweenRuns, BrokenDatFilesAreNamedAndWholeOnesDrawAsBefore) {
+  TempDir game, out;
+  tools::ArchiveWriter writer;
+  writeMonster(writer, [](auto& m) { tools::addModel(m, kModelPath, kBody); });
+  ASSERT_TRUE(writer.write(game.folder()));
+  std::vector<std::filesystem::path> dats;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.path()))
+    if (entry.path().extension().string().rfind(".dat", 0) == 0) dats.push_back(entry.path());
+  ASSERT_FALSE(dats.empty());
+  const auto render = [&](const std::string& name) {
+    return runCommand("cd '" + out.path().string() + "' && '" + qorinviewPath() + "' render --game '" +
+                      game.path().string() + "' --monster 1:1:0 --out " + name + " --size 64x64 --distance 4");
+  };
+  const CommandResult intact = render("intact.png");
+  if (intact.exitCode == 1 && intact.err.find("no device") != std::string::npos) GTEST_SKIP() << intact.err;
+  ASSERT_EQ(intact.exitCode, 0) << intact.err;
+  const std::vector<uint8_t> picture = readBytes(out.path() / "intact.png");
+
+  const std::string saved = (out.path() / "saved-dats").string();
+  std::filesystem::create_directories(saved);
+  for (const auto& dat : dats) std::filesystem::copy_file(dat, saved + "/" + dat.filename().string());
+  for (const auto& dat : dats) std::filesystem::resize_file(dat, 64);
+  CommandResult r = render("cut.png");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("qorinview render: warning: " + kModelPath + ": missing\n"), std::string::npos) << r.err;
+  for (const auto& dat : dats) std::filesystem::remove(dat);
+  r = render("removed.png");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find(kModelPath + ": missing"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out.path() / "cut.png"));
+  EXPECT_FALSE(std::filesystem::exists(out.path() / "removed.png"));
+
+  for (const auto& dat : dats) std::filesystem::copy_file(saved + "/" + dat.filename().string(), dat);
+  r = render("whole.png");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readBytes(out.path() / "whole.png"), picture);
+}
+
 // With the sheets missing, a dialog's choice names the sheet it could not read.
 TEST(DamagedGameSelection, UnreadableSheetIsNamed) {
   TempDir game, out;

@@ -25,6 +25,7 @@
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
+#include "archive/GameArchive.h"
 #include "app/commands/FileWarnings.h"
 #include "app/commands/RenderPicture.h"
 #include "app/shell/GameFolder.h"
@@ -308,6 +309,9 @@ int runRenderBatch(const std::vector<std::string>& args) {
     const BatchItem& item = items[index];
     const std::string path = (folder / (batchFileStem(item.name) + (settings.webp ? ".webp" : ".png"))).string();
     std::string reason;
+    // A long run outlives a game update: files replaced, cut or removed since
+    // the last item are read afresh (a stat of each file read so far).
+    reloadArchiveIfFilesChanged();
     if (item.problem.empty() && std::filesystem::exists(path, ec)) {
       ++tally.skipped;
     } else if (renderItem(item, settings, path, reason)) {
