@@ -15,5 +15,9 @@ if [ "${QORIN_SKIP_SANITIZE:-0}" != "1" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900)
+  # One retry here only: LeakSanitizer's exit-time tracer has crashed once
+  # after a window test had passed (the machine at full load), a fault of the
+  # sanitizer runtime beside the X and GL drivers' threads. A test that fails
+  # twice still fails the run.
+  (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900 --repeat until-pass:2)
 fi
