@@ -1,6 +1,7 @@
 // qorinview: without a subcommand the viewer; with one, work without a window.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::fprintf(stderr, "qorinview: unknown command '%s' (see qorinview help)\n", name.c_str());
-    return 2;
+    return 1;
   }
   std::vector<std::string> rest;
   if (!args.empty()) rest.assign(args.begin() + 1, args.end());
@@ -51,5 +52,15 @@ int main(int argc, char** argv) {
   // camera. It ends with the command, before the program's statics do.
   qorin::ProcessContext context;
   qorin::ContextScope bound(context);
-  return command->run(rest);
+  // Nothing a game file holds may end the program with an abort: whatever
+  // escapes a command is one line and exit 1. The commands write their files
+  // under temporary names, so nothing half-written is left in place.
+  try {
+    return command->run(rest);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qorinview %s: error: %s\n", name.c_str(), e.what());
+  } catch (...) {
+    std::fprintf(stderr, "qorinview %s: error: an unexpected failure\n", name.c_str());
+  }
+  return 1;
 }

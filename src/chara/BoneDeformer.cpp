@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kPbdPath = "chara/xls/boneDeformer/human.pbd";
 
 struct PbdTable {
+  static constexpr bool kGameData = true;
   detail::TableSlot slot;
 };
 detail::TableSlot& pbdSlot() { return currentContext().get<PbdTable>().slot; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "app/shell/EventRouting.h"
 #include "app/shell/FolderBrowser.h"
@@ -51,6 +52,9 @@ struct RunningViewer {
   bool panning = false;  // the middle button drags the camera's target
   int panX = 0, panY = 0;
   MenuBarState menu;
+  // File > Choose game folder was clicked: the browser opens once this turn
+  // has ended, never inside the window's UI frame.
+  bool folderChoiceWanted = false;
 };
 
 RunningViewer* running = nullptr;
@@ -301,11 +305,7 @@ void drawViewHint(RunningViewer& v) {
 void drawWindowParts(RunningViewer& v) {
   const ApplicationHooks& hooks = *v.hooks;
   MenuBarActions actions;
-  actions.chooseGameFolder = [&v] {
-    std::string chosen;
-    if (browseGameFolder(chosen))
-      v.message = "Game folder set to " + chosen + " (used from the next start)";
-  };
+  actions.chooseGameFolder = [&v] { v.folderChoiceWanted = true; };
   actions.savePicture = requestSavePicture;
   actions.quit = [] { postQuitMessage(0); };
   actions.resetCamera = resetCamera;
@@ -332,6 +332,31 @@ void drawWindowParts(RunningViewer& v) {
   if (hooks.drawMenus) hooks.drawMenus(static_cast<float>(v.layout.width), static_cast<float>(v.layout.height));
   drawStatusLine(v);
   drawViewHint(v);
+}
+
+// The folder browser has a window, GL context and UI layer of its own; it
+// runs between two turns of the main window, whose contexts are current
+// again afterwards. A chosen game replaces the old one at once: the
+// character and the dialogs go, the game's data is read afresh, and the
+// dialogs that were open come back filled from the new game.
+void chooseGameFolderBetweenTurns(RunningViewer& v) {
+  v.folderChoiceWanted = false;
+  std::string chosen;
+  const bool picked = browseAnotherGameFolder(chosen);
+  if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+  v.ui.makeCurrentContext();
+  if (!picked) return;
+  if (v.hooks && v.hooks->gameFolderChanging) v.hooks->gameFolderChanging();
+  std::vector<int> shown;
+  for (int i = 0; i < ui::kDialogCount; ++i)
+    if (ui::dialogAt(i) && ui::dialogAt(i)->visible()) shown.push_back(i);
+  ui::destroyDialogs();
+  std::string error;
+  v.message = switchGameFolder(chosen, error) ? "Game folder: " + chosen : "Game folder not changed: " + error;
+  ui::createDialogs();
+  ui::hideAllDialogs();
+  for (int i : shown)
+    if (ui::dialogAt(i)) ui::dialogAt(i)->show();
 }
 
 bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
@@ -424,7 +449,9 @@ void resetCamera() {
 int runApplication(const ApplicationHooks& hooks) {
   if (!hooks.keepMessageBoxPresenter) installSdlMessageBoxPresenter();
   installSdlKeySource();
-  setFolderChooser(chooseFolderInWindow);
+  setFolderChooser([&hooks](const FolderRequest& request, std::string& chosen) {
+    return chooseFolderInWindow(request, chosen, hooks.afterBrowserTurn);
+  });
   if (!hooks.skipGameFolder) setupGameFolder(false);
 
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -480,6 +507,7 @@ int runApplication(const ApplicationHooks& hooks) {
     v.presented = false;
     if (hooks.renderFrame) hooks.renderFrame();
     if (!v.presented) presentWithoutPicture(v);
+    if (v.folderChoiceWanted) chooseGameFolderBetweenTurns(v);
     if (hooks.afterIdleTurn) hooks.afterIdleTurn(++turn);
   }
   running = nullptr;

@@ -60,10 +60,14 @@ bool UiLayer::init(SDL_Window* window) {
 
 void UiLayer::shutdown() {
   if (!context_) return;
+  // Another layer's context (the main window's, under a folder browser) is
+  // current again afterwards: its frame code must never find none.
+  ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   input_.shutdown();
   renderer_.shutdown();
   ImGui::DestroyContext(context_);
+  ImGui::SetCurrentContext(previous != context_ ? previous : nullptr);
   context_ = nullptr;
 }
 
