@@ -47,6 +47,9 @@ struct ApplicationHooks {
   std::string pictureFolder = ".";
   // Tests: after every idle turn (frame shown), with its number from 1.
   std::function<void(int turn)> afterIdleTurn;
+  // Tests: after each wait while the window is minimised or hidden, when no
+  // frame is drawn (at most 100 ms apart).
+  std::function<void()> afterIdleWait;
   // Tests: start without asking for the game folder, and keep the message
   // box presenter that is installed (a box on the display would wait for a click).
   bool skipGameFolder = false;
