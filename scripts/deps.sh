@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev nlohmann-json3-dev nodejs
   libwebp-dev libgif-dev
-  fonts-ipafont-mincho xvfb xauth
+  fonts-ipafont-mincho xvfb xauth libxtst-dev
   clang libclang-rt-14-dev
 )
 

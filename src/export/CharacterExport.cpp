@@ -153,7 +153,7 @@ class TextureTable {
 
 int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTable& textures,
                 gltf::Document& document) {
-  const CQorinModel& model = character.model(slot);
+  CQorinModel& model = character.model(slot);
   const std::string& modelPath = character.modelPath(slot);
   const mdl::Layout& layout = model.layout();
   Json material;
@@ -161,7 +161,8 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
   extras["model"] = modelPath;
   extras["materialName"] = std::string(layout.string(layout.materialName(index)));
   material["name"] = extras["materialName"];
-  if (const CQorinMaterial* m = model.material(index); m && m->hasData()) {
+  // A material no frame has drawn yet is loaded as the first draw would.
+  if (const CQorinMaterial* m = model.loadMaterial(character.modelOwner(), slot, index); m && m->hasData()) {
     material["name"] = m->name();
     extras["material"] = m->name();
     extras["shaderPackage"] = std::string(m->layout().string(m->bytes(), m->layout().shaderPackNameOffset));

@@ -491,6 +491,7 @@ int runApplication(const ApplicationHooks& hooks) {
     // Minimised or hidden: no frames, only the events.
     if (SDL_GetWindowFlags(v.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
       SDL_WaitEventTimeout(nullptr, 100);
+      if (hooks.afterIdleWait) hooks.afterIdleWait();
       continue;
     }
     pacer.waitForFrame();

@@ -54,6 +54,9 @@ struct ApplicationHooks {
   // Tests: after every turn of the folder browser's own window, with that
   // window's id and the turn's number from 1.
   std::function<void(uint32_t windowId, int turn)> afterBrowserTurn;
+  // Tests: after each wait while the window is minimised or hidden, when no
+  // frame is drawn (at most 100 ms apart).
+  std::function<void()> afterIdleWait;
   // Tests: start without asking for the game folder, and keep the message
   // box presenter that is installed (a box on the display would wait for a click).
   bool skipGameFolder = false;
