@@ -3,8 +3,9 @@
 // `render --frames` builds them, then read back with libwebp's and giflib's
 // own decoders. An encoder may refuse (a size or a time it cannot take) with
 // a message; what it writes must decode to the canvas it was given, as many
-// frames as went in (WebP may merge a frame equal to the one before into a
-// longer showing), each shown as long as was asked.
+// frames as went in (WebP merges a frame equal to the one before into a
+// longer showing, and frames all alike into a still picture), each shown as
+// long as was asked.
 #include <gif_lib.h>
 #include <webp/demux.h>
 
@@ -25,7 +26,7 @@ using namespace qorin;
 enum Part { kShape, kTimes, kPixels, kPartCount };
 
 // The shape: width and height (one byte each, so frames stay small enough
-// for thousands a second), frame count, quality byte (255: lossless).
+// for many a second), frame count, quality byte (above 100: lossless).
 struct Shape {
   int width = 0, height = 0, frames = 0;
   bool lossless = true;
@@ -35,8 +36,8 @@ struct Shape {
 Shape shapeOf(const std::vector<uint8_t>& bytes) {
   auto at = [&](size_t i) { return i < bytes.size() ? int(bytes[i]) : 0; };
   Shape s;
-  s.width = at(0) - 2;  // -2 to 253: sizes an encoder must refuse as well
-  s.height = at(1) - 2;
+  s.width = at(0) % 66 - 2;  // -2 to 63: sizes an encoder must refuse as well
+  s.height = at(1) % 66 - 2;
   s.frames = at(2) % 9;
   s.lossless = at(3) == 255 || at(3) > 100;
   s.quality = float(at(3));
@@ -51,8 +52,8 @@ void fail(const char* what, const std::string& detail) {
 void writeSeeds(const char* folder) {
   std::vector<uint8_t> pixels(16 * 12 * 4 * 3);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 37);
-  fuzz::writeSeed(folder, "lossless", fuzz::joinParts({{18, 14, 3, 255}, {0, 33, 66, 100}, pixels}));
-  fuzz::writeSeed(folder, "lossy", fuzz::joinParts({{10, 10, 4, 60}, {0, 40, 40, 80, 120}, pixels}));
+  fuzz::writeSeed(folder, "lossless", fuzz::joinParts({{18, 14, 3, 255}, {0, 0, 33, 0, 66, 0, 100, 0}, pixels}));
+  fuzz::writeSeed(folder, "lossy", fuzz::joinParts({{10, 10, 4, 60}, {0, 0, 40, 0, 80, 0, 120, 0, 160, 0}, pixels}));
   fuzz::writeSeed(folder, "one", fuzz::joinParts({{3, 3, 1, 255}, {5, 6}, {255, 0, 0, 255}}));
 }
 
@@ -87,8 +88,9 @@ void checkWebp(const std::vector<uint8_t>& file, const Shape& s, const std::vect
     last = timestamp;
   }
   WebPAnimDecoderDelete(decoder);
-  // The last frame stops showing at the end time given.
-  if (last != times.back() - times.front()) fail("WebP", "ends at " + std::to_string(last));
+  // The last frame stops showing at the end time given. Frames that are all
+  // alike are one picture: libwebp writes it as a still, with no time.
+  if (info.frame_count > 1 && last != times.back() - times.front()) fail("WebP", "ends at " + std::to_string(last));
 }
 
 struct GifReader {

@@ -15,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../resource/ModelFixtures.h"
 #include "FuzzSupport.h"
+#include "anim/CQorinSkeleton.h"
 #include "archive/GameArchive.h"
 #include "chara/CQorinCharactorMonster.h"
 #include "chara/CharaPaths.h"
@@ -30,6 +32,8 @@
 #include "tools/archive/ArchiveWriter.h"
 #include "tools/demo/DemoCast.h"
 #include "tools/demo/DemoContent.h"
+#include "tools/resource/MdlWriter.h"
+#include "tools/resource/TexWriter.h"
 
 namespace {
 
@@ -105,6 +109,27 @@ void writeSeeds(const char* folder) {
   }
   parts.push_back({1, 0, 0, 0});
   fuzz::writeSeed(folder, "monster", fuzz::joinParts(parts));
+  // The same with a small model (two quads on the monster's material and two
+  // of its bones) and small textures: most of the bytes a mutation touches
+  // are then ones the export reads.
+  for (size_t i = 0; i < paths().size(); ++i) {
+    const std::string& path = paths()[i];
+    if (path.ends_with(".mdl")) {
+      tools::MdlDef quads = test::quadModel();
+      quads.materials = {"/mt_m0001b0001_a.mtrl", "/mt_m0001b0001_b.mtrl"};
+      CQorinSkeleton skeleton;
+      for (size_t k = 0; k < paths().size(); ++k)
+        if (paths()[k].ends_with(".sklb")) skeleton.setData(parts[k]);
+      if (skeleton.skeleton && skeleton.skeleton->bones.size() >= 2)
+        quads.bones = {skeleton.skeleton->bones[0].name, skeleton.skeleton->bones[1].name};
+      parts[i] = tools::buildModelFile(quads);
+    } else if (path.ends_with(".tex")) {
+      parts[i] = path.ends_with("_n.tex")
+                     ? tools::writeTex(tools::solidTexture(tex::kFormatDXT5, 16, 8, 128, 128, 255, 255, true))
+                     : tools::writeTex(tools::solidTexture(tex::kFormatA8R8G8B8, 8, 8, 200, 100, 40, 255, true));
+    }
+  }
+  fuzz::writeSeed(folder, "small", fuzz::joinParts(parts));
   std::fprintf(stderr, "fuzz_export: %zu files a character:\n", paths().size());
   for (const std::string& path : paths()) std::fprintf(stderr, "  %s\n", path.c_str());
 }

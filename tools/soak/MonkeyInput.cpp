@@ -112,6 +112,7 @@ int MonkeyInput::windowHeight() const {
 void MonkeyInput::note(const std::string& line) {
   char text[160];
   std::snprintf(text, sizeof text, "turn %llu: %s", static_cast<unsigned long long>(turn_), line.c_str());
+  if (verbose) std::printf("qorin-monkey: %s\n", text);
   recent_.emplace_back(text);
   while (recent_.size() > kRecentActions) recent_.pop_front();
   std::string all;
@@ -137,6 +138,14 @@ void MonkeyInput::afterFrame() {
     Step step = std::move(steps_.front());
     steps_.pop_front();
     step.run();
+  }
+  if (verbose) {
+    // The windows of the user interface shown, when they change.
+    std::string shown;
+    for (const Area& a : areas())
+      if (a.name.rfind("##", 0) != 0 || a.popup) shown += (shown.empty() ? "" : ", ") + a.name;
+    if (shown != lastShown_) note("shown: " + shown);
+    lastShown_ = shown;
   }
   if (steps_.empty()) chooseAction();
   flush();
@@ -193,6 +202,11 @@ void MonkeyInput::chooseAction() {
     closeWindow();
     return;
   }
+  for (const Area& a : areas())
+    if (a.modal && !random_.oneIn(4)) {
+      inDialog();
+      return;
+    }
   int total = 0;
   for (const Choice& c : choices) total += c.weight;
   int pick = int(random_.below(uint64_t(total)));
@@ -217,6 +231,8 @@ std::vector<MonkeyInput::Area> MonkeyInput::areas() const {
     a.y = w->Pos.y;
     a.width = w->Size.x;
     a.height = w->Size.y;
+    a.contentX = w->DC.CursorStartPos.x;
+    a.contentY = w->DC.CursorStartPos.y;
     a.popup = (w->Flags & ImGuiWindowFlags_Popup) != 0;
     a.modal = (w->Flags & ImGuiWindowFlags_Modal) != 0;
     a.menu = (w->Flags & ImGuiWindowFlags_ChildMenu) != 0 || a.name.rfind("##Menu_", 0) == 0;
@@ -228,6 +244,12 @@ std::vector<MonkeyInput::Area> MonkeyInput::areas() const {
 bool MonkeyInput::randomArea(Area& area, bool popupsFirst) {
   std::vector<Area> all = areas();
   if (all.empty()) return false;
+  // A modal dialog takes every click while it is open: the user answers it.
+  for (const Area& a : all)
+    if (a.modal && !random_.oneIn(10)) {
+      area = a;
+      return true;
+    }
   if (popupsFirst) {
     std::vector<Area> popups;
     for (const Area& a : all)
@@ -242,7 +264,13 @@ bool MonkeyInput::randomArea(Area& area, bool popupsFirst) {
 }
 
 MonkeyInput::Point MonkeyInput::pointIn(const Area& area, float margin) {
-  const float w = std::max(1.0f, area.width - 2 * margin), h = std::max(1.0f, area.height - 2 * margin);
+  const float w = std::max(1.0f, area.width - 2 * margin);
+  float h = std::max(1.0f, area.height - 2 * margin);
+  // The File menu's last row is Quit: the session ends and the viewer starts
+  // again, which takes a while; it is chosen only now and then.
+  Area file;
+  if (area.menu && fileMenu(file) && file.x == area.x && file.y == area.y && !random_.oneIn(20))
+    h = std::max(1.0f, h - ImGui::GetTextLineHeightWithSpacing() - ImGui::GetStyle().WindowPadding.y);
   return {int(area.x + margin + float(random_.below(uint64_t(w)))), int(area.y + margin + float(random_.below(uint64_t(h))))};
 }
 
@@ -392,7 +420,9 @@ void MonkeyInput::menu() {
     if (which == 0 && !random_.oneIn(40)) rows = std::max(1, rows - 1);
     const int item = int(random_.below(uint64_t(rows)));
     const Point p{int(newest.x + 20), int(top + row * (float(item) + 0.5f))};
-    note("menu item " + std::to_string(item) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    note("menu item " + std::to_string(item) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + " of " +
+         newest.name + " " + std::to_string(int(newest.x)) + "," + std::to_string(int(newest.y)) + " " +
+         std::to_string(int(newest.width)) + "x" + std::to_string(int(newest.height)));
     tapButton(kLeft, p);
   });
 }
@@ -450,44 +480,90 @@ void MonkeyInput::inDialog() {
 }
 
 // File > Export...: the path field cleared and a path typed, then Export
-// (or Enter, Cancel, Esc).
+// (or Enter, Cancel, Esc). Each step waits a few turns for what the last
+// one opened, and opens the File menu again when something closed it.
 void MonkeyInput::exportCharacter() {
   ++counts_.exportsAsked;
+  // Mostly with a character shown first (Character Edit shows the human),
+  // as a user exports what they see; now and then whatever is shown.
+  if (!random_.oneIn(3)) {
+    note("export: Character Edit first");
+    const app::ToolbarButtonRect r = app::toolbarButtonRect(2);
+    tapButton(kLeft, {int(r.x + r.width / 2), int(r.y + r.height / 2)});
+    later(random_.between(10, 40), [this] { openFileMenuItem(3, 3, [this] { fillExportDialog(5); }); });
+    return;
+  }
   note("export");
-  tapButton(kLeft, {18, app::kMenuBarHeight / 2});
-  later(2, [this] {
-    for (const Area& a : areas())
-      if (a.menu) {
-        const float row = ImGui::GetTextLineHeightWithSpacing();
-        tapButton(kLeft, {int(a.x + 20), int(a.y + ImGui::GetStyle().WindowPadding.y + row * 3.5f)});
-        return;
-      }
-  });
-  const std::string path = exportPath();
-  later(4, [this, path] {
-    for (const Area& a : areas()) {
-      if (a.name != "Export") continue;
-      const ImGuiStyle& style = ImGui::GetStyle();
-      const float font = ImGui::GetFontSize(), frame = ImGui::GetFrameHeight();
-      const float title = font + style.FramePadding.y * 2;
-      const float field = a.y + title + style.WindowPadding.y + font + style.ItemSpacing.y;
-      const float buttons = field + frame + style.ItemSpacing.y;
-      note("export to " + path);
-      tapButton(kLeft, {int(a.x + style.WindowPadding.x + 30), int(field + frame / 2)});
-      later(1, [this] { tapKey(XK_a, XK_Control_L); });
-      later(2, [this, path] { typeAscii(path); });
-      const uint64_t how = random_.below(10);
-      later(4, [this, how, a, buttons, frame, style] {
-        if (how < 7) {
-          tapButton(kLeft, {int(a.x + style.WindowPadding.x + 12), int(buttons + frame / 2)});
-        } else if (how < 9) {
-          tapButton(kLeft, {int(a.x + style.WindowPadding.x + 70), int(buttons + frame / 2)});
-        } else {
-          tapKey(XK_Escape);
-        }
-      });
+  openFileMenuItem(3, 3, [this] { fillExportDialog(5); });
+}
+
+bool MonkeyInput::fileMenu(Area& out) const {
+  for (const Area& a : areas())
+    if (a.menu && a.x < 20 && a.y >= app::kMenuBarHeight - 4 && a.y <= app::kMenuBarHeight + 4) {
+      out = a;
+      return true;
+    }
+  return false;
+}
+
+void MonkeyInput::openFileMenuItem(int row, int tries, std::function<void()> then) {
+  Area menu;
+  if (!fileMenu(menu)) tapButton(kLeft, {18, app::kMenuBarHeight / 2});
+  later(2, [this, row, tries, then] {
+    Area menu;
+    if (!fileMenu(menu)) {
+      if (tries > 0) openFileMenuItem(row, tries - 1, then);
       return;
     }
+    const float pitch = ImGui::GetTextLineHeightWithSpacing();
+    tapButton(kLeft, {int(menu.x + 20), int(menu.y + ImGui::GetStyle().WindowPadding.y + pitch * (float(row) + 0.5f))});
+    if (then) later(2, then);
+  });
+}
+
+void MonkeyInput::fillExportDialog(int tries) {
+  Area dialog;
+  bool found = false;
+  for (const Area& a : areas())
+    if (a.name == "Export") {
+      dialog = a;
+      found = true;
+    }
+  if (!found) {
+    if (tries > 0) later(1, [this, tries] { fillExportDialog(tries - 1); });
+    return;
+  }
+  const std::string path = exportPath();
+  // The dialog's rows from its first item down: a line of text, the path
+  // field, the Export and Cancel buttons.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float font = ImGui::GetFontSize(), frame = ImGui::GetFrameHeight();
+  const float field = dialog.contentY + font + style.ItemSpacing.y;
+  const int buttonsY = int(field + frame + style.ItemSpacing.y + frame / 2);
+  const int left = int(dialog.contentX);
+  note("export to " + path + " (dialog " + std::to_string(int(dialog.x)) + "," + std::to_string(int(dialog.y)) + " " +
+       std::to_string(int(dialog.width)) + "x" + std::to_string(int(dialog.height)) + ", first item at " +
+       std::to_string(int(dialog.contentX)) + "," + std::to_string(int(dialog.contentY)) + ")");
+  tapButton(kLeft, {left + 30, int(field + frame / 2)});
+  // Ctrl+A held over a frame, as a hand holds it: a press and release
+  // between two frames is lost to the dialogs as yet.
+  later(1, [this] {
+    keyCode(XK_Control_L, true);
+    keyCode(XK_a, true);
+  });
+  later(2, [this] {
+    keyCode(XK_a, false);
+    keyCode(XK_Control_L, false);
+  });
+  later(3, [this, path] { typeAscii(path); });
+  const uint64_t how = random_.below(10);
+  later(5, [this, how, left, buttonsY] {
+    if (how < 7) tapButton(kLeft, {left + 12, buttonsY});        // Export
+    else if (how < 9) tapButton(kLeft, {left + 70, buttonsY});   // Cancel
+    else keyCode(XK_Escape, true);
+  });
+  later(6, [this, how] {
+    if (how >= 9) keyCode(XK_Escape, false);
   });
 }
 
@@ -498,20 +574,10 @@ void MonkeyInput::savePicture() {
     tapKey(XK_F12);
     return;
   }
-  // File > Transparent background now and then, File > Save picture.
+  // File > Transparent background now and then, then F12; or File > Save picture.
   const bool transparent = random_.oneIn(3);
-  note(transparent ? "menu save picture, transparent switched" : "menu save picture");
-  const int row = transparent ? 2 : 1;
-  tapButton(kLeft, {18, app::kMenuBarHeight / 2});
-  later(2, [this, row] {
-    for (const Area& a : areas())
-      if (a.menu) {
-        const float pitch = ImGui::GetTextLineHeightWithSpacing();
-        tapButton(kLeft, {int(a.x + 20), int(a.y + ImGui::GetStyle().WindowPadding.y + pitch * (float(row) + 0.5f))});
-        return;
-      }
-  });
-  if (transparent) later(4, [this] { tapKey(XK_F12); });
+  note(transparent ? "menu: transparent background switched, then F12" : "menu: save picture");
+  openFileMenuItem(transparent ? 2 : 1, 3, transparent ? std::function<void()>([this] { tapKey(XK_F12); }) : nullptr);
 }
 
 void MonkeyInput::escapeOrEnter() {

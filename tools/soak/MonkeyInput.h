@@ -56,6 +56,8 @@ class MonkeyInput {
   void whileHidden();
 
   const MonkeyCounts& counts() const { return counts_; }
+  // Print every action as it is taken.
+  bool verbose = false;
   // The last actions taken, oldest first, one line each.
   std::vector<std::string> recent() const;
   // The same into a buffer a signal handler may write out as it is.
@@ -68,6 +70,7 @@ class MonkeyInput {
   struct Area {
     std::string name;
     float x = 0, y = 0, width = 0, height = 0;
+    float contentX = 0, contentY = 0;  // where its first item was placed
     bool popup = false, modal = false, menu = false;
   };
   struct Step {
@@ -90,6 +93,10 @@ class MonkeyInput {
   void toolbar();
   void inDialog();
   void exportCharacter();
+  // Opens File (unless it is open) and clicks its item in `row`, then runs
+  // `then` two turns later; tries again when the menu did not open.
+  void openFileMenuItem(int row, int tries, std::function<void()> then);
+  void fillExportDialog(int tries);
   void savePicture();
   void escapeOrEnter();
   void resize();
@@ -101,6 +108,7 @@ class MonkeyInput {
   Point anywhere();
   Point pointIn(const Area& area, float margin = 2.0f);
   bool randomArea(Area& area, bool popupsFirst);
+  bool fileMenu(Area& out) const;
   std::vector<Area> areas() const;
   std::string randomText();
   std::string exportPath();
@@ -128,6 +136,7 @@ class MonkeyInput {
   std::vector<unsigned long> heldKeys_;
   std::vector<int> heldButtons_;
   int exportNumber_ = 0;
+  std::string lastShown_;
   MonkeyCounts counts_;
   std::deque<std::string> recent_;
   char recentText_[4096] = {};

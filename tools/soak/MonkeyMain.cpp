@@ -10,7 +10,9 @@
 // A fault ends the run with what the monkey did last: a crash, an abort or a
 // sanitizer report (the sanitizers end the process, the monkey prints its
 // last actions on the way out), a hang (no frame for H seconds, 10 by
-// default: the main thread's stack is printed), a viewer that ends with a
+// default, or for 120 s before a session's first frame, which waits for the
+// window, the device and the font: the main thread's stack is printed), a
+// viewer that ends with a
 // code other than 0, or a leak (the leak checker's report at exit). Exit 0
 // when none happened, 1 on a fault found by the monkey itself, 2 when the
 // run could not start, 77 when no X server could be started.
@@ -20,7 +22,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +60,7 @@ using app::ViewerWindowParts;
 using app::mainWindow;
 using app::postQuitMessage;
 using app::runApplication;
+using app::StatusFacts;
 
 constexpr int kNoServer = 77;
 
@@ -88,7 +93,10 @@ void onFatalSignal(int signal) {
   ::raise(signal);
 }
 
-// The hang watchdog asks the main thread for its stack with this signal.
+// The hang watchdog asks the main thread for its stack with this signal, and
+// waits for it (symbolising a large program takes a while).
+std::atomic<bool> g_stackPrinted{false};
+
 void onStackRequest(int) {
   writeOut("qorin-monkey: the main thread's stack:\n");
   if (__sanitizer_print_stack_trace) {
@@ -97,6 +105,7 @@ void onStackRequest(int) {
     void* frames[64];
     backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
   }
+  g_stackPrinted = true;
 }
 
 void installFaultReports() {
@@ -113,19 +122,29 @@ struct Options {
   uint64_t seed = 0;
   bool damaged = false;
   double hangSeconds = 10;
+  double startSeconds = 120;  // for a session's first frame
+  bool verbose = false;
 };
 
-// Files the viewer wrote into the monkey's folder (pictures, exports), counted
-// and removed so a long run does not fill the disk.
-size_t sweepFolder(const std::filesystem::path& folder) {
-  size_t count = 0;
+// Files the viewer wrote into the monkey's folder, counted by kind and
+// removed so a long run does not fill the disk.
+struct Written {
+  size_t pictures = 0, exports = 0, other = 0;
+};
+
+void sweepFolder(const std::filesystem::path& folder, Written& written, bool verbose) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.path().filename() == "qorintool.ini") continue;
-    if (entry.is_regular_file(ec)) ++count;
+    const std::string name = entry.path().filename().string();
+    if (name == "qorintool.ini") continue;
+    if (verbose) std::printf("qorin-monkey: the viewer wrote %s\n", name.c_str());
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name.rfind("qorinview-", 0) == 0 && extension == ".png") ++written.pictures;
+    else if (extension == ".glb" || extension == ".gltf") ++written.exports;
+    else ++written.other;  // a .gltf's .bin and pictures
     std::filesystem::remove_all(entry.path(), ec);
   }
-  return count;
 }
 
 int run(const Options& options) {
@@ -149,6 +168,7 @@ int run(const Options& options) {
   for (const std::string& d : game.damage) std::printf("qorin-monkey: damaged %s\n", d.c_str());
 
   MonkeyInput input(options.seed, folder.path().string());
+  input.verbose = options.verbose;
   if (!input.connect(server.display(), why)) {
     std::fprintf(stderr, "qorin-monkey: %s\n", why.c_str());
     return 2;
@@ -162,24 +182,26 @@ int run(const Options& options) {
   std::atomic<bool> finished{false};
   std::atomic<int64_t> longestGap{0};
   const pthread_t mainThread = pthread_self();
+  std::atomic<bool> starting{true};  // no frame yet in this session
   std::thread watchdog([&] {
-    const int64_t limit = int64_t(options.hangSeconds * 1000);
     while (!finished) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       const int64_t gap = msSince() - lastFrame;
+      const int64_t limit = int64_t((starting ? options.startSeconds : options.hangSeconds) * 1000);
       if (gap <= limit) continue;
       char text[160];
       std::snprintf(text, sizeof text, "qorin-monkey: FAULT: hang: no frame for %.1f s\n", double(gap) / 1000.0);
       writeOut(text);
       pthread_kill(mainThread, SIGUSR2);
-      std::this_thread::sleep_for(std::chrono::seconds(2));
+      for (int wait = 0; wait < 600 && !g_stackPrinted; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       printLastActions();
       _exit(1);
     }
   });
 
   int faults = 0, sessions = 0;
-  size_t written = 0;
+  Written written;
+  std::string lastSaid;
   std::vector<std::string> messages;
   while (Clock::now() < deadline && faults == 0) {
     ++sessions;
@@ -204,12 +226,24 @@ int run(const Options& options) {
     ViewerWindowParts parts(frame);
     parts.install(hooks);
     lastFrame = msSince();
+    starting = true;
     int64_t previous = lastFrame;
     hooks.afterIdleTurn = [&](int turn) {
       const int64_t now = msSince();
-      longestGap = std::max<int64_t>(longestGap, now - previous);
+      // The first frame of a session waits for the window, the device and
+      // the font; the gaps that count are between frames.
+      if (turn > 1) {
+        longestGap = std::max<int64_t>(longestGap, now - previous);
+        if (now - previous > 2000)
+          std::printf("qorin-monkey: a slow frame: %.1f s, after: %s\n", double(now - previous) / 1000.0,
+                      input.recent().empty() ? "(nothing yet)" : input.recent().back().c_str());
+      } else {
+        std::printf("qorin-monkey: session %d: the first frame after %.1f s\n", sessions, double(now - previous) / 1000.0);
+      }
+      std::fflush(stdout);
       previous = now;
       lastFrame = now;
+      starting = false;
       if (turn == 1) {
         // The folder window runs inside the main window's frame and is
         // being made safe; until then Choose game folder is cancelled at once.
@@ -223,8 +257,20 @@ int run(const Options& options) {
         postQuitMessage(0);
         return;
       }
+      if (options.verbose) {
+        // What the viewer says of the frame and of what it did (the export's
+        // word), when it changes.
+        StatusFacts facts;
+        parts.statusFacts(facts);
+        std::string hint = parts.viewHint();
+        std::replace(hint.begin(), hint.end(), '\n', ' ');
+        const std::string said =
+            facts.character + " | " + facts.lastProblem + " | " + facts.message + " | hint: " + hint;
+        if (said != lastSaid) std::printf("qorin-monkey: status: %s\n", said.c_str());
+        lastSaid = said;
+      }
       input.afterFrame();
-      if (turn % 200 == 0) written += sweepFolder(folder.path());
+      if (turn % 200 == 0) sweepFolder(folder.path(), written, options.verbose);
     };
     hooks.afterIdleWait = [&] {
       // Minimised, no frame is drawn: the time does not count as a slow frame,
@@ -244,20 +290,20 @@ int run(const Options& options) {
   }
   finished = true;
   watchdog.join();
-  written += sweepFolder(folder.path());
+  sweepFolder(folder.path(), written, options.verbose);
   g_input = nullptr;
 
   const MonkeyCounts& c = input.counts();
   std::printf(
       "qorin-monkey: %.0f s, seed %llu, %s game: %llu actions, %llu events, %llu frames (%.1f a second, longest gap "
       "%.2f s), %llu waits minimised, %d sessions, %llu resizes, %llu minimised, %llu exports and %llu pictures "
-      "asked, %zu files written, %zu message boxes, %d faults\n",
+      "asked, %zu pictures and %zu exports written (%zu other files), %zu message boxes, %d faults\n",
       double(msSince()) / 1000.0, static_cast<unsigned long long>(options.seed), options.damaged ? "damaged" : "demo",
       static_cast<unsigned long long>(c.actions), static_cast<unsigned long long>(c.events),
       static_cast<unsigned long long>(c.frames), double(c.frames) * 1000.0 / double(std::max<int64_t>(1, msSince())),
       double(longestGap) / 1000.0, static_cast<unsigned long long>(c.waits), sessions,
       static_cast<unsigned long long>(c.resizes), static_cast<unsigned long long>(c.minimised),
-      static_cast<unsigned long long>(c.exportsAsked), static_cast<unsigned long long>(c.picturesAsked), written,
+      static_cast<unsigned long long>(c.exportsAsked), static_cast<unsigned long long>(c.picturesAsked), written.pictures, written.exports, written.other,
       messages.size(), faults);
   std::fflush(stdout);
   return faults ? 1 : 0;
@@ -281,6 +327,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"demo", "damaged"}));
   cli.add_option("--hang-seconds", options.hangSeconds, "a gap between frames this long is a hang (default 10)")
       ->check(CLI::PositiveNumber);
+  cli.add_flag("--verbose", options.verbose, "print every action as it is taken, and every file the viewer wrote");
   CLI11_PARSE(cli, argc, argv);
   if (minutes > 0) options.seconds = minutes * 60;
   if (!seeded) {
