@@ -10,8 +10,8 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev nlohmann-json3-dev nodejs
-  libwebp-dev libgif-dev
-  fonts-ipafont-mincho xvfb xauth
+  libwebp-dev libgif-dev libfontconfig-dev
+  fonts-ipafont-mincho fonts-dejavu-core xvfb xauth
   clang libclang-rt-14-dev
 )
 
