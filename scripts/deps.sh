@@ -12,6 +12,10 @@ packages=(
   libsquish-dev nlohmann-json3-dev nodejs
   libwebp-dev libgif-dev libfontconfig-dev
   fonts-ipafont-mincho fonts-dejavu-core xvfb xauth
+  # The package and its checks: the icon's PNG sizes (rsvg-convert), the
+  # .deb's library dependencies (dpkg-shlibdeps reads what file finds), the
+  # desktop entry's, AppStream entry's and manual page's own checkers.
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
 )
 
