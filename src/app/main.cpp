@@ -19,6 +19,7 @@ void printHelp() {
   for (const auto& c : qorin::app::commandRegistry()) std::printf("  %-10s %s\n", c.name.c_str(), c.summary.c_str());
   std::printf("  %-10s %s\n", "help", "show this text");
   std::printf("\noptions:\n  --trace    send debug output to stderr (also QORIN_TRACE=1)\n");
+  std::printf("  --version  the same as the version command\n");
 }
 
 }  // namespace
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
+  if (!args.empty() && args[0] == "--version") args[0] = "version";
   std::string name = args.empty() ? "view" : args[0];
   const qorin::app::Command* command = qorin::app::findCommand(name);
   if (!command) {

@@ -25,6 +25,7 @@
 #include "app/shell/ViewMouse.h"
 #include "app/shell/ViewState.h"
 #include "app/shell/ViewerControls.h"
+#include "app/shell/WindowIcon.h"
 #include "platform/core/FolderChooser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Trace.h"
@@ -365,6 +366,7 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
   v.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kMainWindowWidth,
                               kMainWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!v.window) return false;
+  setWindowIcon(v.window);
   // The view is made at the back buffer's size before the first layout.
   storeViewReciprocalSize(kViewCreateSize, kViewCreateSize);
   bool device = hooks.createDevice && hooks.createDevice(v.window) != 0;
