@@ -2,7 +2,7 @@
 
 #include "platform/core/ProcessContext.h"
 #include "sheets/DataSheet.h"
-#include "ui/SheetCells.h"
+#include "sheets/SheetCells.h"
 
 namespace qorin::ui {
 

@@ -22,18 +22,19 @@ namespace qorin::app {
 std::string describeChoice(const CharacterChoice& choice) {
   char text[128];
   switch (choice.kind) {
-    case 1:
+    case kKindHuman:
       std::snprintf(text, sizeof text, "Human c%04u hair %u face %u", unsigned(choice.human.raceCode),
                     unsigned(choice.human.hairId), unsigned(choice.human.faceId));
       return text;
-    case 2:
+    case kKindDemihuman:
       std::snprintf(text, sizeof text, "Demihuman d%04u", unsigned(choice.demihuman.demihumanId));
       return text;
-    case 3:
-    case 4: {
-      const MonsterParams& p = choice.kind == 3 ? choice.monster : choice.weapon;
-      std::snprintf(text, sizeof text, "%s %c%04u b%04u v%u", choice.kind == 3 ? "Monster" : "Weapon",
-                    choice.kind == 3 ? 'm' : 'w', unsigned(p.modelId), unsigned(p.bodyId), unsigned(p.variant));
+    case kKindMonster:
+    case kKindWeapon: {
+      const bool monster = choice.kind == kKindMonster;
+      const MonsterParams& p = monster ? choice.monster : choice.weapon;
+      std::snprintf(text, sizeof text, "%s %c%04u b%04u v%u", monster ? "Monster" : "Weapon",
+                    monster ? 'm' : 'w', unsigned(p.modelId), unsigned(p.bodyId), unsigned(p.variant));
       return text;
     }
     default:
@@ -125,11 +126,11 @@ std::string ViewerWindowParts::viewHint() const {
   if (viewState() != kViewStateShowing)
     return "Choose what to show with the toolbar:\n1 Select Model, 2 Weapon, 3 Character Edit";
   // The weapon kind with no weapon picked yet draws an empty model.
-  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0)
+  if (ui::characterKind() == kKindWeapon && ui::weaponBlock().modelId == 0)
     return "No weapon picked: choose one in the Weapon\ndialog (toolbar 2), or an entry in Select Model";
   if (lastDrawn_) return "";
   switch (ui::characterKind()) {
-    case 0:
+    case kKindNone:
       return "Pick a character in Select Model\n(toolbar 1)";
     default:
       return "Nothing to draw for this choice";
