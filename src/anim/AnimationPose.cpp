@@ -32,11 +32,12 @@ void pose(const CQorinSkeleton& skeleton, const CQorinAnimation* animation, int3
   const hkaSkeleton* s = skeleton.skeleton;
   out.setSkeleton(s);
   if (!s) return;
-  std::vector<BoneTransform> local = s->referencePose;
+  std::vector<BoneTransform>& local = out.scratch().local;
+  local.assign(s->referencePose.begin(), s->referencePose.end());
   const uint32_t bones = static_cast<uint32_t>(local.size());
   if (animation) {
     const float t = animation->wrapTime(entry, clock);
-    sampleAll(*animation, entry, t, local.data(), bones);
+    sampleAll(*animation, entry, t, local.data(), bones, out.scratch().targets);
     const uint32_t key = animation->animationKey();
     for (uint32_t b = 0; b < bones; ++b)
       if (const BoneTransform* m = skeleton.getMapperTransform(key, static_cast<int32_t>(b)))
@@ -50,15 +51,15 @@ void pose(const CQorinSkeleton& skeleton, const CQorinAnimation* animation, int3
 void poseSkeleton(const CQorinSkeleton& skeleton, const CQorinAnimation* animation, int32_t entry, float clock,
                   SkeletonPose& out) {
   pose(skeleton, animation, entry, clock, out,
-       [](const CQorinAnimation& a, int32_t e, float t, BoneTransform* local, uint32_t bones) {
-         a.sampleBones(e, t, local, bones);
-       });
+       [](const CQorinAnimation& a, int32_t e, float t, BoneTransform* local, uint32_t bones,
+          std::vector<BoneTransform*>& targets) { a.sampleBones(e, t, local, bones, targets); });
 }
 
 void poseSkeletonPerBone(const CQorinSkeleton& skeleton, const CQorinAnimation* animation, int32_t entry, float clock,
                          SkeletonPose& out) {
   pose(skeleton, animation, entry, clock, out,
-       [](const CQorinAnimation& a, int32_t e, float t, BoneTransform* local, uint32_t bones) {
+       [](const CQorinAnimation& a, int32_t e, float t, BoneTransform* local, uint32_t bones,
+          std::vector<BoneTransform*>&) {
          for (uint32_t b = 0; b < bones; ++b) a.sampleBone(e, static_cast<uint16_t>(b), t, local[b]);
        });
 }

@@ -135,11 +135,17 @@ bool CQorinAnimation::sampleBone(int32_t index, uint16_t bone, float time, BoneT
 }
 
 void CQorinAnimation::sampleBones(int32_t index, float time, BoneTransform* local, uint32_t boneCount) const {
+  std::vector<BoneTransform*> targets;
+  sampleBones(index, time, local, boneCount, targets);
+}
+
+void CQorinAnimation::sampleBones(int32_t index, float time, BoneTransform* local, uint32_t boneCount,
+                                  std::vector<BoneTransform*>& targets) const {
   const hkaSplineCompressedAnimation* a = usable(index);
   if (!a) return;
   if (static_cast<size_t>(index) >= firstTrackBones_.size()) return;
   const std::vector<int32_t>& first = firstTrackBones_[index];
-  std::vector<BoneTransform*> targets(first.size(), nullptr);
+  targets.assign(first.size(), nullptr);
   for (size_t t = 0; t < first.size(); ++t)
     if (first[t] >= 0 && static_cast<uint32_t>(first[t]) < boneCount) targets[t] = &local[first[t]];
   const int32_t walked = a->sampleTrackTargets(time, targets.data(), static_cast<int32_t>(targets.size()));

@@ -39,6 +39,9 @@ class CQorinAnimation : public CQorinBuffer {
   // first track is written into local[b] for b below boneCount; bones without
   // a track are left alone. The results are sampleBone's, bone for bone.
   void sampleBones(int32_t index, float time, BoneTransform* local, uint32_t boneCount) const;
+  // The same with the track targets' room given (its storage reused).
+  void sampleBones(int32_t index, float time, BoneTransform* local, uint32_t boneCount,
+                   std::vector<BoneTransform*>& targets) const;
 
   // The key of the skeleton the animation was made for.
   uint32_t animationKey() const { return (skeletonType << 16) + skeletonId; }

@@ -25,6 +25,14 @@ class SkeletonPose {
   size_t boneCount() const { return model_.size(); }
   const std::vector<BoneTransform>& localTransforms() const { return local_; }
 
+  // Room for posing into: the local transforms being sampled and the track
+  // targets. Kept with the pose, so a frame after the first allocates nothing.
+  struct Scratch {
+    std::vector<BoneTransform> local;
+    std::vector<BoneTransform*> targets;
+  };
+  Scratch& scratch() { return scratch_; }
+
  private:
   void updateModel();
 
@@ -32,6 +40,7 @@ class SkeletonPose {
   bool dirty_ = false;
   std::vector<BoneTransform> local_;
   std::vector<BoneTransform> model_;
+  Scratch scratch_;
 };
 
 }  // namespace qorin

@@ -1,5 +1,6 @@
 #include "chara/CharaPaths.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -190,7 +191,16 @@ std::string humanSkeletonPath(const HumanParams& block, int role) {
 }
 
 std::string faceDecalPath(const HumanParams& block) {
-  return formatGamePath("chara/common/texture/decal_face/_decal_%d.tex", block.customize[kCustomizeFacePaint] & 0x7F);
+  std::string path;
+  assignFaceDecalPath(block, path);
+  return path;
+}
+
+void assignFaceDecalPath(const HumanParams& block, std::string& path) {
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "chara/common/texture/decal_face/_decal_%d.tex",
+                              block.customize[kCustomizeFacePaint] & 0x7F);
+  path.assign(buffer, static_cast<size_t>(std::max(n, 0)));
 }
 
 // --- Demihuman, monster, weapon ---------------------------------------------

@@ -45,6 +45,8 @@ std::string humanMaterialPath(const HumanParams& block, int slot, std::string_vi
 std::string humanSkeletonPath(const HumanParams& block, int role);
 // "chara/common/texture/decal_face/_decal_%d.tex" with the face paint number.
 std::string faceDecalPath(const HumanParams& block);
+// The same into `path`, whose storage is reused: the frame asks every frame.
+void assignFaceDecalPath(const HumanParams& block, std::string& path);
 // The face number of the face model path (slot 11).
 int humanFaceModelNumber(const HumanParams& block);
 

@@ -41,7 +41,7 @@ Vector4 linear(const Rgba& c, float alpha) { return {lin(c.c[0]), lin(c.c[1]), l
 }  // namespace
 
 void charamakeColours(HumanParams& block, Vector4 colours[kCharamakeColourCount], Vector4& decalColour) {
-  ByteView file = detail::loadTable(cmpSlot(), kCmpPath);
+  ByteView file = detail::loadTableAt(cmpSlot(), [] { return std::string(kCmpPath); });
   const uint8_t* cz = block.customize;
   const int race = block.race();
   const int64_t group = cmp::group(race, block.tribe(), block.sex());

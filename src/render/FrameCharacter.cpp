@@ -20,7 +20,8 @@ void passParameters(CQorinCharactor& character, CharacterChoice& choice, FrameRe
       SceneConstantBlocks& scene = sceneConstants();
       charamakeColours(block, scene.customize, scene.decalColor[0]);
       static_cast<CQorinCharactorHuman&>(character).setParameters(block);
-      resources.loadTexture(resources.faceDecal, faceDecalPath(block));
+      assignFaceDecalPath(block, resources.faceDecalPath);
+      resources.loadTexture(resources.faceDecal, resources.faceDecalPath.c_str());
       break;
     }
     case kKindDemihuman:

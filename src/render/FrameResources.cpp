@@ -13,7 +13,7 @@ namespace qorin {
 
 using namespace gfx;
 
-void FrameTexture::load(const std::string& path, bool reuse) {
+void FrameTexture::load(const char* path, bool reuse) {
   loaded_ = true;
   const uint64_t generation = gameArchive().generation;
   if (!reuse || !texture_) {
@@ -25,13 +25,13 @@ void FrameTexture::load(const std::string& path, bool reuse) {
   if (generation == archiveGeneration_ && texture_->hasData() && texture_->name() == path) {
     // Nothing has reset the archive since these bytes were read, so they are
     // still the file's: the trace says the file was loaded as a read would.
-    debugTrace("Load buffer: %hs\r\n", path.c_str());
+    debugTrace("Load buffer: %hs\r\n", path);
     return;
   }
   archiveGeneration_ = generation;
   ByteBuffer bytes;
   if (readFile(path, bytes) == kEntryNone) {
-    debugTrace("Error! Load buffer: %hs\r\n", path.c_str());
+    debugTrace("Error! Load buffer: %hs\r\n", path);
     noteFileProblem(path, FileProblem::Missing);
     texture_->release();
     return;
@@ -39,7 +39,7 @@ void FrameTexture::load(const std::string& path, bool reuse) {
   const bool same = texture_->hasData() && texture_->name() == path && texture_->size() == bytes.size() &&
                     std::memcmp(texture_->data(), bytes.data(), bytes.size()) == 0;
   if (same) {
-    debugTrace("Load buffer: %hs\r\n", path.c_str());
+    debugTrace("Load buffer: %hs\r\n", path);
     return;
   }
   // Changed: made again from the file as a fresh frame would.

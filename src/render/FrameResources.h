@@ -19,7 +19,7 @@ namespace qorin {
 class FrameTexture {
  public:
   // Reads the file; a file that can't be read leaves the texture empty.
-  void load(const std::string& path, bool reuse);
+  void load(const char* path, bool reuse);
   // The texture (null when empty or it can't be made).
   gfx::BaseTexture* getTexture();
   // The end of the frame: drops the texture unless it is kept for reuse.
@@ -42,10 +42,11 @@ class FrameResources {
   FrameTexture faceDecal;
   gfx::RefPtr<gfx::Texture> normalTexture;  // kept only with reuse
   gfx::RefPtr<gfx::Surface> normalDepth;
+  std::string faceDecalPath;  // this frame's, its storage kept from frame to frame
 
   void setReuse(bool reuse);
   bool reuse() const { return reuse_; }
-  void loadTexture(FrameTexture& texture, const std::string& path) { texture.load(path, reuse_); }
+  void loadTexture(FrameTexture& texture, const char* path) { texture.load(path, reuse_); }
 
   // A new device makes what was kept for the old one useless: drop it.
   void begin(gfx::Device* device);
