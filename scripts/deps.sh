@@ -10,7 +10,7 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev nlohmann-json3-dev nodejs
-  libwebp-dev libgif-dev
+  libwebp-dev libgif-dev libimagequant-dev
   fonts-ipafont-mincho xvfb xauth
   clang libclang-rt-14-dev
 )

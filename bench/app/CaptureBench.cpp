@@ -1,8 +1,13 @@
 // qorinview render as a program: 100 demo characters as 100 separate render
 // processes against one `render --batch` process (one device, one archive,
 // shader packages translated once), at 128 x 128 so the pictures cost little
-// beside what each process sets up; and an animated capture's frames per
-// second at 512 x 512 for each output (one process, its start included).
+// beside what each process sets up; an animated capture's frames per second
+// at 512 x 512 for each output (one process, its start included); and 128 x
+// 128 thumbnails of the real-scale game's ENpcBase (every 500th row that
+// chooses a character, about a hundred, half of them thirteen-model humans)
+// drawn in the full 1024 x 1024 frame as before (--supersample 8) beside the
+// batch's default of twice their size. The real-scale game is written to
+// QORIN_REAL_GAME (default real-game under the working folder) when missing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,12 +15,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/demo/DemoContent.h"
+#include "tools/demo/DemoScale.h"
 
 extern char** environ;
 
@@ -159,6 +166,46 @@ BENCHMARK(BM_AnimatedCapture512)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The real-scale game, written once when missing.
+const std::string& realGame() {
+  static const std::string folder = [] {
+    const char* set = std::getenv("QORIN_REAL_GAME");
+    const std::string path = std::filesystem::absolute(set && *set ? set : "real-game").string() + "/";
+    std::string error;
+    if (!std::filesystem::exists(path + "game/qoringame.ver") &&
+        !demo::writeDemoGame(path, error, demo::DemoScale::real())) {
+      std::fprintf(stderr, "real-scale game: %s\n", error.c_str());
+      return std::string();
+    }
+    return path;
+  }();
+  return folder;
+}
+
+// range(0): the supersampling factor, 0 for the batch's default.
+void BM_RealScaleEnpcThumbnails(benchmark::State& state) {
+  if (!workspace().ready || realGame().empty()) return state.SkipWithError("no game");
+  const int factor = int(state.range(0));
+  state.SetLabel(factor == 0 ? "default (2x, 256 x 256 frames)" : "--supersample 8 (1024 x 1024 frames, as before)");
+  std::vector<std::string> args{"render", "--game", realGame(), "--sheet", "ENpcBase", "--shard", "0/500",
+                                "--size", "128x128", "--out-dir", ""};
+  if (factor != 0) args.insert(args.end(), {"--supersample", std::to_string(factor)});
+  for (auto _ : state) {
+    state.PauseTiming();
+    args[10] = freshFolder("enpc").string();
+    state.ResumeTiming();
+    const int code = runQorinview(args);
+    if (code != 0 && code != 2) return state.SkipWithError("the batch failed");
+  }
+  size_t pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(workspace().root / "enpc"))
+    pictures += entry.path().extension() == ".png";
+  state.counters["pictures"] = double(pictures);
+  state.counters["pictures/s"] =
+      benchmark::Counter(double(pictures) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RealScaleEnpcThumbnails)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace qorin
