@@ -146,16 +146,17 @@ TEST_F(CaptureCommand, TransparentPicturesChangeTheBackgroundsAlphaAndTheEdgesCo
   EXPECT_EQ(webp.frames[0].rgba, clear.rgba);
   r = render(common + " --transparent --time 0.3 --frames 1 --out '" + path("one.webp") + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_TRUE(readWebp(out.path() / "one.webp", webp));
-  ASSERT_EQ(webp.frames.size(), 1u);
-  EXPECT_EQ(webp.frames[0].rgba, single(common + " --transparent" + kCaptureScale, 0.3, 0.0, "clear2.png").rgba);
+  WebpFrames animation;
+  ASSERT_TRUE(readWebp(out.path() / "one.webp", animation));
+  ASSERT_EQ(animation.frames.size(), 1u);
+  EXPECT_EQ(animation.frames[0].rgba, single(common + " --transparent" + kCaptureScale, 0.3, 0.0, "clear2.png").rgba);
 }
 
 // The edge of a transparent picture composited over a background looks as
 // the opaque picture drawn on that background: the colour the frame was
 // cleared with is not left in it (a mint fringe over dark backgrounds).
 TEST_F(CaptureCommand, TransparentEdgesCompositeAsOpaqueRendersOnOtherBackgrounds) {
-  const std::string common = std::string(kMonster) + " --size 96x96 --distance 3 --time 0.2";
+  const std::string common = std::string(kMonster) + " --size 96x96 --distance 3";
   const RgbaPicture clear = single(common + " --transparent --background 304050", 0.2, 0.0, "clear.png");
   if (clear.rgba.empty()) GTEST_SKIP() << "no picture (no device?)";
   struct Background {

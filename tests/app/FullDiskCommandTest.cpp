@@ -50,7 +50,7 @@ TEST_F(FullDisk, EveryOutputFailsWithTheFileAndTheReasonAndLeavesNothing) {
     int exitCode;
     std::string file;  // named in the message
   };
-  // Pictures of 128 x 128 and more, larger than the size limit's 4 KiB.
+  // Pictures of 128 x 128, larger than the size limit's 512 bytes.
   const std::string monster = "--monster 1:1:1 --size 128x128 --distance 3";
   const Case cases[] = {
       {"render" + game() + monster + " --out '" + folder + "/x.png'", 1, folder + "/x.png"},

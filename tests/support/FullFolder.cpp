@@ -16,9 +16,9 @@ namespace qorin::test {
 namespace {
 
 constexpr const char* kFiller = ".filler";
-// The file-size limit: 4 KiB (ulimit counts 512-byte blocks in dash, and
-// 1024-byte ones in bash: 8 either way stays small).
-constexpr rlim_t kLimitBytes = 4096;
+// The file-size limit: 512 bytes, as `ulimit -f 1` sets it in dash (which
+// counts 512-byte blocks; bash counts 1024-byte ones).
+constexpr rlim_t kLimitBytes = 512;
 
 // Writes until the file system says it is full.
 bool fill(const std::filesystem::path& folder) {
@@ -60,7 +60,7 @@ FullFolder::~FullFolder() {
 
 std::string FullFolder::reason() const { return std::strerror(mounted_ ? ENOSPC : EFBIG); }
 
-std::string FullFolder::shellPrefix() const { return mounted_ ? "" : "trap '' XFSZ; ulimit -f 8; "; }
+std::string FullFolder::shellPrefix() const { return mounted_ ? "" : "trap '' XFSZ; ulimit -f 1; "; }
 
 std::vector<std::string> FullFolder::entries() const {
   std::vector<std::string> names;

@@ -2,8 +2,8 @@
 // A folder in which every write fails as on a full disk, for the tests that
 // check no output is left cut. As root it is a 64 KiB tmpfs mounted over a
 // fresh folder and filled up (writes fail with ENOSPC); otherwise a plain
-// folder where the commands run under a file-size limit of a few KiB with
-// SIGXFSZ ignored (writes fail with EFBIG). QORIN_TEST_NO_TMPFS=1 asks for
+// folder where the commands run under a file-size limit of 512 bytes with
+// SIGXFSZ ignored (writes past it fail with EFBIG). QORIN_TEST_NO_TMPFS=1 asks for
 // the second even as root.
 #include <filesystem>
 #include <string>
@@ -26,7 +26,7 @@ class FullFolder {
   std::string reason() const;
   // Put before a command line run through the shell (runCommand): the size
   // limit for the command, or nothing on a full tmpfs. Pictures and files
-  // of more than 4 KiB fail; the command's messages are shorter.
+  // of more than 512 bytes fail; the command's messages are shorter.
   std::string shellPrefix() const;
   // The files in the folder other than the filler, by name.
   std::vector<std::string> entries() const;
