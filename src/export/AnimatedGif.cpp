@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace qorin::exporter {
 
@@ -19,9 +21,22 @@ int appendBytes(GifFileType* gif, const GifByteType* data, int length) {
 }
 
 constexpr int kColours = 256;
+// libimagequant's speed, 1 (best) to 10: 6 makes the demo's 512 x 512 frames
+// a third faster than its default 4 at the same error; from 8 on it
+// posterizes smooth shading (mean error 1.6 levels instead of 0.2).
+constexpr int kQuantizeSpeed = 6;
 // Floyd-Steinberg at full strength: the smooth shading of skin and cloth
-// turns into fine grain instead of bands and specks.
+// turns into fine grain instead of bands.
 constexpr float kDitheringLevel = 1.0f;
+// A colour few pixels have (a glint in the hair, a ring) gets no palette
+// entry of its own and is drawn in the nearest, often far off. Pixels off by
+// more than this in a channel have their colours given fixed entries (at
+// most kMaxFixedColours, one for each group of colours within half of it),
+// and the frame is reduced again around them; the pixels still that far off
+// (libimagequant weighs the channels as the eye does, so its nearest colour
+// may be far off in blue) take the palette's nearest colour in every channel.
+constexpr int kOutlierError = 16;
+constexpr size_t kMaxFixedColours = 64;
 
 struct LiqDelete {
   void operator()(liq_attr* p) const { liq_attr_destroy(p); }
@@ -30,6 +45,81 @@ struct LiqDelete {
 };
 template <typename T>
 using LiqPointer = std::unique_ptr<T, LiqDelete>;
+
+int colourError(const liq_color& colour, const uint8_t* pixel) {
+  return std::max({std::abs(int(colour.r) - pixel[0]), std::abs(int(colour.g) - pixel[1]),
+                   std::abs(int(colour.b) - pixel[2])});
+}
+
+struct Reduced {
+  std::vector<uint8_t> indices;
+  std::vector<liq_color> palette;
+  int worstError = 0;
+};
+
+// The frame's pixels (RGBA, opaque) in at most 256 colours, those given
+// among them; false when libimagequant fails.
+bool reduceColours(const std::vector<uint8_t>& rgba, int width, int height, const std::vector<liq_color>& fixed,
+                   Reduced& out) {
+  LiqPointer<liq_attr> attributes(liq_attr_create());
+  if (!attributes || liq_set_max_colors(attributes.get(), kColours) != LIQ_OK ||
+      liq_set_speed(attributes.get(), kQuantizeSpeed) != LIQ_OK)
+    return false;
+  LiqPointer<liq_image> image(liq_image_create_rgba(attributes.get(), rgba.data(), width, height, 0));
+  if (!image) return false;
+  for (const liq_color& colour : fixed)
+    if (liq_image_add_fixed_color(image.get(), colour) != LIQ_OK) return false;
+  liq_result* rawResult = nullptr;
+  if (liq_image_quantize(image.get(), attributes.get(), &rawResult) != LIQ_OK) return false;
+  LiqPointer<liq_result> result(rawResult);
+  liq_set_dithering_level(result.get(), kDitheringLevel);
+  out.indices.resize(size_t(width) * height);
+  if (liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()) != LIQ_OK)
+    return false;
+  // The palette after remapping, which libimagequant refines while it does.
+  const liq_palette* palette = liq_get_palette(result.get());
+  out.palette.assign(palette->entries, palette->entries + std::min<unsigned>(palette->count, kColours));
+  out.worstError = 0;
+  for (size_t p = 0; p < out.indices.size(); ++p)
+    out.worstError = std::max(out.worstError, colourError(out.palette[out.indices[p]], &rgba[p * 4]));
+  return true;
+}
+
+// The colours of the pixels drawn furthest off, worst first, one for each
+// group of colours within half the outlier error.
+std::vector<liq_color> outlierColours(const std::vector<uint8_t>& rgba, const Reduced& reduced) {
+  std::vector<std::pair<int, size_t>> outliers;  // error, pixel
+  for (size_t p = 0; p < reduced.indices.size(); ++p)
+    if (const int error = colourError(reduced.palette[reduced.indices[p]], &rgba[p * 4]); error > kOutlierError)
+      outliers.push_back({error, p});
+  std::sort(outliers.begin(), outliers.end(), std::greater<>());
+  std::vector<liq_color> fixed;
+  for (const auto& [error, p] : outliers) {
+    if (fixed.size() == kMaxFixedColours) break;
+    const uint8_t* pixel = &rgba[p * 4];
+    if (std::none_of(fixed.begin(), fixed.end(),
+                     [pixel](const liq_color& c) { return colourError(c, pixel) <= kOutlierError / 2; }))
+      fixed.push_back(liq_color{pixel[0], pixel[1], pixel[2], 255});
+  }
+  return fixed;
+}
+
+// Pixels still off by more than the outlier error take the palette colour
+// nearest in every channel, when it is nearer.
+void mendOutliers(const std::vector<uint8_t>& rgba, Reduced& reduced) {
+  for (size_t p = 0; p < reduced.indices.size(); ++p) {
+    const uint8_t* pixel = &rgba[p * 4];
+    int best = reduced.indices[p];
+    int bestError = colourError(reduced.palette[best], pixel);
+    if (bestError <= kOutlierError) continue;
+    for (size_t c = 0; c < reduced.palette.size(); ++c)
+      if (const int error = colourError(reduced.palette[c], pixel); error < bestError) {
+        best = int(c);
+        bestError = error;
+      }
+    reduced.indices[p] = uint8_t(best);
+  }
+}
 
 }  // namespace
 
@@ -44,30 +134,25 @@ bool AnimatedGif::add(const uint8_t* rgba, int delayCs, std::string& error) {
   // the palette towards colours nobody sees.
   std::vector<uint8_t> opaque(rgba, rgba + pixels * 4);
   for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  Reduced reduced;
+  if (!reduceColours(opaque, width_, height_, {}, reduced)) {
+    error = "GIF: the frame's colours could not be reduced to 256";
+    return false;
+  }
+  if (reduced.worstError > kOutlierError) {
+    Reduced again;
+    if (reduceColours(opaque, width_, height_, outlierColours(opaque, reduced), again) &&
+        again.worstError < reduced.worstError)
+      reduced = std::move(again);
+    mendOutliers(opaque, reduced);
+  }
   Frame frame;
-  frame.indices.resize(pixels);
-  LiqPointer<liq_attr> attributes(liq_attr_create());
-  LiqPointer<liq_image> image(attributes ? liq_image_create_rgba(attributes.get(), opaque.data(), width_, height_, 0)
-                                         : nullptr);
-  liq_result* rawResult = nullptr;
-  if (!image || liq_set_max_colors(attributes.get(), kColours) != LIQ_OK ||
-      liq_image_quantize(image.get(), attributes.get(), &rawResult) != LIQ_OK) {
-    error = "GIF: the frame's colours could not be reduced to 256";
-    return false;
-  }
-  LiqPointer<liq_result> result(rawResult);
-  liq_set_dithering_level(result.get(), kDitheringLevel);
-  if (liq_write_remapped_image(result.get(), image.get(), frame.indices.data(), frame.indices.size()) != LIQ_OK) {
-    error = "GIF: the frame's colours could not be reduced to 256";
-    return false;
-  }
-  // The palette after remapping, which libimagequant refines while it does.
-  const liq_palette* palette = liq_get_palette(result.get());
+  frame.indices = std::move(reduced.indices);
   frame.palette.assign(kColours * 3, 0);
-  for (unsigned c = 0; c < std::min<unsigned>(palette->count, kColours); ++c) {
-    frame.palette[c * 3] = palette->entries[c].r;
-    frame.palette[c * 3 + 1] = palette->entries[c].g;
-    frame.palette[c * 3 + 2] = palette->entries[c].b;
+  for (size_t c = 0; c < reduced.palette.size(); ++c) {
+    frame.palette[c * 3] = reduced.palette[c].r;
+    frame.palette[c * 3 + 1] = reduced.palette[c].g;
+    frame.palette[c * 3 + 2] = reduced.palette[c].b;
   }
   frame.delayCs = delayCs == kStill ? kStill : std::clamp(delayCs, kMinDelayCs, kMaxDelayCs);
   frames_.push_back(std::move(frame));

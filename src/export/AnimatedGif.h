@@ -1,6 +1,7 @@
 #pragma once
 // A GIF built frame by frame: each frame reduced to its own 256-colour table
-// by libimagequant (a palette fitted to the frame, then dithered), written
+// by libimagequant (a palette fitted to the frame, then dithered; a second
+// pass gives the rare colours it drew far off entries of their own), written
 // with giflib; an animation loops forever. GIF counts delays in hundredths
 // of a second; each frame's delay is the difference of the rounded start
 // times, so the loop keeps its length, within what viewers show: at least

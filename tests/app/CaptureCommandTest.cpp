@@ -208,38 +208,43 @@ TEST_F(CaptureCommand, GifHasEveryFrameWithDelaysThatKeepTheRate) {
   EXPECT_LT(differingPixels(webp.frames[0], first, 40), 64u * 64u / 50);
 }
 
-// The demo's idle as a GIF against the same capture as PNGs: libimagequant's
+// The demo's idles as GIFs against the same captures as PNGs: libimagequant's
 // palette and dithering keep every pixel near (giflib's median cut was off by
-// 2 levels on average and by 33 at worst, with dark specks along the edges).
+// 2 levels on average and by 39 to 50 at worst, with dark specks along the
+// edges). The monster, and the human with the most colours.
 TEST_F(CaptureCommand, GifFramesStayNearThePngFrames) {
-  const std::string common = std::string(kMonster) + " --size 128x128 --distance 3 --frames 24";
-  CommandResult r = render(common + " --out '" + path("idle.gif") + "'");
-  SKIP_WITHOUT_DEVICE(r);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  r = render(common + " --out '" + path("idle%02d.png") + "'");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  GifFrames gif;
-  ASSERT_TRUE(readGif(out.path() / "idle.gif", gif));
-  ASSERT_EQ(gif.frames.size(), 24u);
-  double total = 0.0;
-  int worst = 0;
-  for (int i = 0; i < 24; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "idle%02d.png", i);
-    const RgbaPicture png = readPng(out.path() / name);
-    ASSERT_EQ(png.width, 128);
-    for (size_t p = 0; p < png.rgba.size() / 4; ++p)
-      for (int c = 0; c < 3; ++c) {
-        const int error = std::abs(int(gif.frames[i].rgba[p * 4 + c]) - int(png.rgba[p * 4 + c]));
-        total += error;
-        worst = std::max(worst, error);
-      }
+  std::string human;
+  for (const auto& c : demo::demoCharacters())
+    if (c.name == "Mira") human = "--human '" + c.argument + "'";
+  ASSERT_FALSE(human.empty());
+  for (const std::string& character : {std::string(kMonster), human}) {
+    SCOPED_TRACE(character);
+    const std::string common = character + " --size 128x128 --distance 3 --frames 24";
+    CommandResult r = render(common + " --out '" + path("idle.gif") + "'");
+    SKIP_WITHOUT_DEVICE(r);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = render(common + " --out '" + path("idle%02d.png") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    GifFrames gif;
+    ASSERT_TRUE(readGif(out.path() / "idle.gif", gif));
+    ASSERT_EQ(gif.frames.size(), 24u);
+    double total = 0.0;
+    int worst = 0;
+    for (int i = 0; i < 24; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "idle%02d.png", i);
+      const RgbaPicture png = readPng(out.path() / name);
+      ASSERT_EQ(png.width, 128);
+      for (size_t p = 0; p < png.rgba.size() / 4; ++p)
+        for (int c = 0; c < 3; ++c) {
+          const int error = std::abs(int(gif.frames[i].rgba[p * 4 + c]) - int(png.rgba[p * 4 + c]));
+          total += error;
+          worst = std::max(worst, error);
+        }
+    }
+    EXPECT_LE(total / (24.0 * 128 * 128 * 3), 0.5);
+    EXPECT_LE(worst, 24);
   }
-  const double mean = total / (24.0 * 128 * 128 * 3);
-  EXPECT_LE(mean, 0.5);
-  EXPECT_LE(worst, 24);
-  RecordProperty("meanError", std::to_string(mean));
-  RecordProperty("worstError", worst);
 }
 
 // Frame delays at every rate a capture takes: round(100 (i + 1) / F) -
