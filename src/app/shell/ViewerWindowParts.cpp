@@ -14,6 +14,7 @@
 #include "render/FrameProjection.h"
 #include "render/RenderDevice.h"
 #include "resource/FileProblems.h"
+#include "sheets/Utf8Text.h"
 #include "ui/CharacterChoice.h"
 
 namespace qorin::app {
@@ -63,6 +64,12 @@ void ViewerWindowParts::install(ApplicationHooks& hooks) {
   hooks.statusFacts = [this](StatusFacts& facts) { statusFacts(facts); };
   hooks.viewHint = [this] { return viewHint(); };
   hooks.frameCharacter = [this] { frameCharacter(); };
+  // The character was made from the old game's files: the next frame makes
+  // it again from the new game's.
+  hooks.gameFolderChanging = [this] {
+    frame_.release();
+    lastDrawn_ = false;
+  };
 }
 
 // The back buffer is the 1024 x 1024 the viewer makes it with, or the view's
@@ -97,7 +104,7 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
     if (const CQorinAnimation* playing = c->currentAnimation()) {
       char name[kAnimationNameBytes + 1];
       uint32_t extra[2];
-      if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) facts.animation = name;
+      if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) appendUtf8Replacing(facts.animation, name);
       facts.animationTime = viewerControls().shownTime;
     }
   }
@@ -107,7 +114,8 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
   const auto& problems = fileProblems();
   for (auto it = problems.rbegin(); it != problems.rend(); ++it) {
     if (isAnimationPattern(it->path)) continue;
-    facts.lastProblem = std::string(fileProblemName(it->problem)) + " " + it->path;
+    facts.lastProblem = std::string(fileProblemName(it->problem)) + " ";
+    appendUtf8Replacing(facts.lastProblem, it->path);
     break;
   }
   facts.message = export_.status();
