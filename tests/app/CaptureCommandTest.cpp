@@ -253,13 +253,14 @@ TEST_F(CaptureCommand, GifDelaysFollowTheRateWithinWhatViewersShow) {
   struct Case {
     const char* fps;
     std::vector<int> delays;
+    const char* note;  // on stderr when the loop cannot keep its length
   };
   const Case cases[] = {
-      {"0.01", {10000, 10000, 10000}},
-      {"15", {7, 6, 7}},
-      {"30", {3, 4, 3}},
-      {"100", {2, 2, 2}},
-      {"240", {2, 2, 2}},
+      {"0.01", {10000, 10000, 10000}, ""},
+      {"15", {7, 6, 7}, ""},
+      {"30", {3, 4, 3}, ""},
+      {"100", {2, 2, 2}, "at --fps 100 the 3 frames last 0.06 s instead of 0.03 s"},
+      {"240", {2, 2, 2}, "at --fps 240 the 3 frames last 0.06 s instead of 0.01 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fps);
@@ -270,6 +271,13 @@ TEST_F(CaptureCommand, GifDelaysFollowTheRateWithinWhatViewersShow) {
     GifFrames gif;
     ASSERT_TRUE(readGif(out.path() / "d.gif", gif));
     EXPECT_EQ(gif.delaysCs, c.delays);
+    if (*c.note)
+      EXPECT_NE(r.err.find(std::string("qorinview render: note: a GIF shows each frame for 2 to 65535 hundredths "
+                                       "of a second; ") + c.note),
+                std::string::npos)
+          << r.err;
+    else
+      EXPECT_EQ(r.err.find("note:"), std::string::npos) << r.err;
   }
   // WebP keeps milliseconds: the slowest rate's frames end 100 s apart.
   const CommandResult r =

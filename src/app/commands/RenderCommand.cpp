@@ -174,6 +174,24 @@ Outcome capture(const CapturePlan& plan, const CaptureOptions& options, const st
   return outcome;
 }
 
+// A GIF's frames last at least 2 hundredths of a second (viewers show
+// shorter delays as 10): above 50 frames a second some are shown longer than
+// asked and the loop plays slower. The note that says so, or "" when the
+// loop keeps its length.
+std::string gifRateNote(const CapturePlan& plan, const CaptureOptions& options) {
+  if (plan.kind != Capture::Animated || plan.format != PictureFormat::Gif) return "";
+  long long shown = 0;
+  for (int i = 0; i < options.frames; ++i) shown += exporter::AnimatedGif::frameDelayCs(i, options.fps);
+  const long long asked = std::llround(100.0 * options.frames / double(options.fps));
+  if (shown == asked) return "";
+  char note[256];
+  std::snprintf(note, sizeof note,
+                "note: a GIF shows each frame for 2 to 65535 hundredths of a second; at --fps %g the %d frames "
+                "last %.2f s instead of %.2f s",
+                double(options.fps), options.frames, double(shown) / 100.0, double(asked) / 100.0);
+  return note;
+}
+
 // What --out asks for; an error message when it fits none.
 std::optional<CapturePlan> planCapture(const std::string& out, const CaptureOptions& options, std::string& error) {
   CapturePlan plan;
@@ -299,7 +317,10 @@ int runRender(const std::vector<std::string>& args) {
   const Outcome outcome = capture(*plan, captureOptions, out, *size, inputs);
   releaseDevice();
   printFileWarnings("render");
-  return outcome.code == 0 ? 0 : fail(outcome.message, outcome.code);
+  if (outcome.code != 0) return fail(outcome.message, outcome.code);
+  if (const std::string note = gifRateNote(*plan, captureOptions); !note.empty())
+    std::fprintf(stderr, "qorinview render: %s\n", note.c_str());
+  return 0;
 }
 
 const CommandRegistration registration{"render", "draw one frame of a character headless into a picture",
