@@ -5,6 +5,7 @@
 // cannot be written) and, once there is room, a run again draws them all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,15 @@ TEST_F(FullDisk, EveryOutputFailsWithTheFileAndTheReasonAndLeavesNothing) {
     if (std::filesystem::exists(full.path() / "failures.tsv")) {
       const std::vector<uint8_t> lines = readBytes(full.path() / "failures.tsv");
       said += std::string(lines.begin(), lines.end());
+      // The summary sends the reader where the lines are: the file, stderr
+      // (when the disk had no room for them) or both.
+      const size_t inFile = size_t(std::count(lines.begin(), lines.end(), '\n'));
+      const std::string failures = folder + "/failures.tsv";
+      const std::string where = inFile == 5   ? "5 failed; see " + failures + "\n"
+                                : inFile == 0 ? "5 failed; listed above (" + failures + " could not be written)"
+                                              : "5 failed; see " + failures + " and the " +
+                                                    std::to_string(5 - inFile) + " listed above";
+      EXPECT_NE(r.err.find(where), std::string::npos) << r.err;
     }
     EXPECT_NE(said.find("cannot write " + c.file), std::string::npos) << said;
     EXPECT_NE(said.find(full.reason()), std::string::npos) << said;

@@ -157,12 +157,23 @@ class FailureFile {
       const char* why = written < 0 ? std::strerror(errno) : "cut short";
       std::fprintf(stderr, "qorinview render: cannot write %s (%s): %s\t%s\n", path_.c_str(), why, name.c_str(),
                    reason.c_str());
+      ++onStderr_;
+    } else {
+      ++inFile_;
     }
+  }
+  // Where the failures were told: "see DIR/failures.tsv", "listed above"
+  // when none could go into the file, or both.
+  std::string where() const {
+    if (onStderr_ == 0) return "see " + path_;
+    if (inFile_ == 0) return "listed above (" + path_ + " could not be written)";
+    return "see " + path_ + " and the " + std::to_string(onStderr_) + " listed above";
   }
 
  private:
   std::string path_;
   int fd_ = -1;
+  size_t inFile_ = 0, onStderr_ = 0;
 };
 
 // The game files that failed since `from`, as a reason's tail.
@@ -387,12 +398,12 @@ int runRenderBatch(const std::vector<std::string>& args) {
   if (const int signal = stop.received()) {
     std::fprintf(stderr, "qorinview render: stopped by %s after %zu of %zu; run it again to go on\n",
                  StopSignals::name(signal), tally.done(), taken.size());
-    if (tally.failed > 0) std::fprintf(stderr, "qorinview render: %zu failed; see %s\n", tally.failed,
-                                       failuresPath.c_str());
+    if (tally.failed > 0)
+      std::fprintf(stderr, "qorinview render: %zu failed; %s\n", tally.failed, failures.where().c_str());
     return 128 + signal;
   }
   if (tally.failed > 0) {
-    std::fprintf(stderr, "qorinview render: %zu failed; see %s\n", tally.failed, failuresPath.c_str());
+    std::fprintf(stderr, "qorinview render: %zu failed; %s\n", tally.failed, failures.where().c_str());
     return kSomeFailed;
   }
   return 0;
