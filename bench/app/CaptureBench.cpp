@@ -1,21 +1,31 @@
 // qorinview render as a program: 100 demo characters as 100 separate render
 // processes against one `render --batch` process (one device, one archive,
 // shader packages translated once), at 128 x 128 so the pictures cost little
-// beside what each process sets up; and an animated capture's frames per
-// second at 512 x 512 for each output (one process, its start included).
+// beside what each process sets up; an animated capture's frames per second
+// at 512 x 512 for each output (one process, its start included); and 128 x
+// 128 thumbnails of the real-scale game's ENpcBase (every 500th row that
+// chooses a character, about a hundred, half of them thirteen-model humans)
+// and BNpcBase (every 150th row) drawn in the full 1024 x 1024 frame as
+// before (--supersample 8) beside the batch's default of twice their size,
+// and beside an older build's own default when QORIN_BENCH_BASELINE names
+// its program. The real-scale game is written to QORIN_REAL_GAME (default
+// real-game under the working folder) when missing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/demo/DemoContent.h"
+#include "tools/demo/DemoScale.h"
 
 extern char** environ;
 
@@ -50,10 +60,15 @@ Workspace& workspace() {
   return w;
 }
 
-// Runs qorinview with the arguments in the workspace, output discarded;
-// returns its exit status (-1 when it could not start).
-int runQorinview(const std::vector<std::string>& args) {
-  std::vector<std::string> all{QORINVIEW_PROGRAM};
+// The processor seconds (user and system) of the last program run: on a
+// shared machine a steadier figure than the time on the clock.
+double lastChildCpuSeconds = 0.0;
+
+// Runs qorinview (or another build of it) with the arguments in the
+// workspace, output discarded; returns its exit status (-1 when it could not
+// start).
+int runQorinview(const std::vector<std::string>& args, const std::string& program = QORINVIEW_PROGRAM) {
+  std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -68,7 +83,10 @@ int runQorinview(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  lastChildCpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -156,6 +174,74 @@ BENCHMARK(BM_AnimatedCapture512)
     ->Args({0, 30})
     ->Args({1, 30})
     ->Args({2, 30})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The real-scale game, written once when missing.
+const std::string& realGame() {
+  static const std::string folder = [] {
+    const char* set = std::getenv("QORIN_REAL_GAME");
+    const std::string path = std::filesystem::absolute(set && *set ? set : "real-game").string() + "/";
+    std::string error;
+    if (!std::filesystem::exists(path + "game/qoringame.ver") &&
+        !demo::writeDemoGame(path, error, demo::DemoScale::real())) {
+      std::fprintf(stderr, "real-scale game: %s\n", error.c_str());
+      return std::string();
+    }
+    return path;
+  }();
+  return folder;
+}
+
+// An older build to compare with, side by side in the same run
+// (QORIN_BENCH_BASELINE=/path/to/qorinview), or "" for none.
+std::string baselineProgram() {
+  const char* set = std::getenv("QORIN_BENCH_BASELINE");
+  return set && *set ? set : "";
+}
+
+constexpr const char* kThumbnailSheets[] = {"ENpcBase", "BNpcBase"};
+// About a hundred rows of each sheet: every 500th of ENpcBase's, every 150th
+// of BNpcBase's (fewer rows, all of them characters).
+constexpr const char* kThumbnailShards[] = {"0/500", "0/150"};
+
+// range(0): the supersampling factor, 0 for the batch's default, -1 for the
+// baseline program with its own default; range(1): the sheet.
+void BM_RealScaleThumbnails(benchmark::State& state) {
+  if (!workspace().ready || realGame().empty()) return state.SkipWithError("no game");
+  const int factor = int(state.range(0));
+  const char* sheet = kThumbnailSheets[state.range(1)];
+  const std::string program = factor < 0 ? baselineProgram() : std::string(QORINVIEW_PROGRAM);
+  if (program.empty()) return state.SkipWithError("no baseline (QORIN_BENCH_BASELINE=/path/to/qorinview)");
+  state.SetLabel(std::string(sheet) + ", " +
+                 (factor < 0    ? "baseline " + program
+                  : factor == 0 ? std::string("default (2x, 256 x 256 frames)")
+                                : "--supersample " + std::to_string(factor)));
+  std::vector<std::string> args{"render",   "--game",  realGame(), "--sheet",   sheet, "--shard",
+                                kThumbnailShards[state.range(1)], "--size", "128x128", "--out-dir", ""};
+  if (factor > 0) args.insert(args.end(), {"--supersample", std::to_string(factor)});
+  double cpuSeconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    args[10] = freshFolder("thumbnails").string();
+    state.ResumeTiming();
+    const int code = runQorinview(args, program);
+    if (code != 0 && code != 2) return state.SkipWithError("the batch failed");
+    cpuSeconds += lastChildCpuSeconds;
+  }
+  size_t pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(workspace().root / "thumbnails"))
+    pictures += entry.path().extension() == ".png";
+  state.counters["pictures"] = double(pictures);
+  // The program's processor time a picture, its start-up included.
+  if (pictures > 0) state.counters["CPU-s/picture"] = cpuSeconds / (double(pictures) * double(state.iterations()));
+  state.counters["pictures/s"] =
+      benchmark::Counter(double(pictures) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+// The full 1024 x 1024 frame (as before), the baseline, and the default.
+BENCHMARK(BM_RealScaleThumbnails)
+    ->ArgsProduct({{8, -1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/core/AtomicFile.h"
+
 namespace qorin::gltf {
 namespace {
 
@@ -16,45 +18,6 @@ void padTo4(std::vector<uint8_t>& bytes, uint8_t fill) {
 
 void appendU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-struct OutputFile {
-  std::string path;
-  std::vector<uint8_t> bytes;
-};
-
-// Writes every file under a temporary name beside it, then renames them all
-// into place; on any failure the temporary files are removed and nothing is
-// left.
-bool writeAll(const std::vector<OutputFile>& files, std::string& error) {
-  std::error_code ec;
-  auto removeTemporaries = [&](size_t count) {
-    for (size_t i = 0; i < count; ++i) std::filesystem::remove(files[i].path + ".part", ec);
-  };
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string temporary = files[i].path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool written = file != nullptr;
-    if (file) {
-      written = std::fwrite(files[i].bytes.data(), 1, files[i].bytes.size(), file) == files[i].bytes.size();
-      written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-      removeTemporaries(i + 1);
-      error = "cannot write " + files[i].path;
-      return false;
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    std::filesystem::rename(files[i].path + ".part", files[i].path, ec);
-    if (ec) {
-      for (size_t k = 0; k < i; ++k) std::filesystem::remove(files[k].path, ec);
-      removeTemporaries(files.size());
-      error = "cannot write " + files[i].path;
-      return false;
-    }
-  }
-  return true;
 }
 
 std::vector<uint8_t> jsonBytes(const Json& json) {
@@ -159,7 +122,7 @@ std::vector<uint8_t> Document::glbBytes() const {
 }
 
 bool Document::write(const std::string& path, std::string& error) {
-  if (endsWith(path, ".glb")) return writeAll({{path, glbBytes()}}, error);
+  if (endsWith(path, ".glb")) return writeFileAtomically(path, glbBytes(), error);
   if (!endsWith(path, ".gltf")) {
     error = "the output must end with .glb or .gltf: " + path;
     return false;
@@ -171,14 +134,15 @@ bool Document::write(const std::string& path, std::string& error) {
   padTo4(bin, 0);
   Json json = json_;
   json["buffers"] = Json::array({{{"byteLength", bin.size()}, {"uri", binName}}});
-  std::vector<OutputFile> files{{binPath, std::move(bin)}};
+  std::vector<FileToWrite> files{{binPath, bin}};
   for (size_t i = 0; i < images_.size(); ++i) {
     const std::string imageName = target.stem().string() + "_" + images_[i].fileName;
     json["images"][i]["uri"] = imageName;
     files.push_back({(target.parent_path() / imageName).string(), images_[i].png});
   }
-  files.push_back({path, jsonBytes(json)});
-  return writeAll(files, error);
+  const std::vector<uint8_t> text = jsonBytes(json);
+  files.push_back({path, text});
+  return writeFilesAtomically(files, error);
 }
 
 }  // namespace qorin::gltf

@@ -1,8 +1,8 @@
 #pragma once
 // A glTF 2.0 document being built: the JSON tree and one binary buffer that
 // every accessor's data is appended to, written as one .glb or as a .gltf
-// with its .bin and PNG images beside it. Files are written under a temporary name and
-// renamed, so a failed write leaves nothing behind.
+// with its .bin and PNG images beside it. The files go through the checked
+// writer together, so a failed write leaves none of them behind.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <squish.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
+#include "export/PngPicture.h"
 #include "resource/HalfFloat.h"
 #include "resource/TexFormat.h"
 
@@ -63,17 +60,8 @@ bool decodeTexture(ByteView file, RgbaImage& out) {
 }
 
 std::vector<uint8_t> encodePng(const RgbaImage& image) {
-  std::vector<uint8_t> png;
-  if (image.width == 0 || image.rgba.size() != size_t(image.width) * image.height * 4) return png;
-  auto append = [](void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-  };
-  if (!stbi_write_png_to_func(append, &png, int(image.width), int(image.height), 4, image.rgba.data(),
-                              int(image.width) * 4))
-    png.clear();
-  return png;
+  if (image.width == 0 || image.rgba.size() != size_t(image.width) * image.height * 4) return {};
+  return encodePngPicture(image.rgba.data(), int(image.width), int(image.height), true);
 }
 
 }  // namespace qorin::exporter

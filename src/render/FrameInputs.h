@@ -40,9 +40,13 @@ struct FrameInputs {
   // Added to the middle of the character's bounds that the camera looks at
   // (the viewer's vertical pan); 0 keeps the target at the middle.
   float targetHeightOffset = 0.0f;
-  // The back buffer's clear colour (0xAARRGGBB); none: the frame's own.
+  // The back buffer's clear colour (0xAARRGGBB); none: the frame's own,
+  // kFrameBackgroundColour.
   std::optional<uint32_t> background;
 };
+
+// The frame's own clear colour of the back buffer (0xAARRGGBB).
+constexpr uint32_t kFrameBackgroundColour = 0xFFC0ECE0;
 
 struct FrameResult {
   // The three phases drawn and presented.

@@ -32,7 +32,7 @@ constexpr uint32_t kSamplerTileNormalId = 0x92F03E53;
 constexpr uint32_t kSamplerDecalId = 0x0237CB94;
 constexpr uint32_t kSamplerGBufferId = 0xEBBB29BD;
 constexpr D3DCOLOR kNormalClearColour = 0x00000000;
-constexpr D3DCOLOR kBackgroundColour = 0xFFC0ECE0;
+constexpr D3DCOLOR kBackgroundColour = kFrameBackgroundColour;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
 using Clock = std::chrono::steady_clock;

@@ -57,6 +57,18 @@ TEST(BatchList, EveryNonBlankLineIsAnItemAndBadOnesSayWhy) {
   }
 }
 
+TEST(BatchList, AByteOrderMarkBeforeTheFirstLineIsNoPartOfItsName) {
+  const std::vector<BatchItem> items = parseBatchList("\xEF\xBB\xBF" "Aldric\thuman\t0102,0=1:1:0\r\n"
+                                                      "Blob\tmonster\t1:1:1\n");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].name, "Aldric");
+  EXPECT_EQ(items[0].problem, "");
+  EXPECT_EQ(items[1].name, "Blob");
+  // Only at the start: elsewhere the bytes are part of the name.
+  EXPECT_EQ(parseBatchList("A\tmonster\t1:1:1\n\xEF\xBB\xBF" "B\tmonster\t1:1:1\n")[1].name,
+            "\xEF\xBB\xBF" "B");
+}
+
 TEST(BatchList, FileStemsStayInsideTheFolder) {
   const std::pair<std::string, std::string> cases[] = {
       {"Demo Bird", "Demo Bird"}, {"../up", "_._up"},  {"a/b\\c", "a_b_c"},
@@ -77,21 +89,22 @@ EnvironmentLookup lookupIn(const Environment& environment) {
 TEST(BatchShard, OptionThenKubernetesThenSlurmThenEverything) {
   struct Case {
     std::string shard;
-    size_t shards;
+    std::optional<size_t> shards;  // --shards, none when not given
     Environment environment;
     size_t index, count;  // when it succeeds
     std::string error;    // a part of the message when it fails
   };
+  constexpr std::nullopt_t none = std::nullopt;
   const Case cases[] = {
-      {"", 0, {}, 0, 1, ""},
-      {"2/5", 0, {}, 2, 5, ""},
-      {"0/1", 0, {{"JOB_COMPLETION_INDEX", "3"}}, 0, 1, ""},  // the option wins
+      {"", none, {}, 0, 1, ""},
+      {"2/5", none, {}, 2, 5, ""},
+      {"0/1", none, {{"JOB_COMPLETION_INDEX", "3"}}, 0, 1, ""},  // the option wins
       {"", 4, {{"JOB_COMPLETION_INDEX", "3"}}, 3, 4, ""},
       {"", 4, {{"JOB_COMPLETION_INDEX", "3"}, {"SLURM_ARRAY_TASK_ID", "0"}}, 3, 4, ""},
-      {"", 0, {{"SLURM_ARRAY_TASK_ID", "2"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 2, 3, ""},
-      {"", 0, {{"SLURM_ARRAY_TASK_ID", "5"}, {"SLURM_ARRAY_TASK_COUNT", "3"}, {"SLURM_ARRAY_TASK_MIN", "4"}}, 1, 3, ""},
+      {"", none, {{"SLURM_ARRAY_TASK_ID", "2"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 2, 3, ""},
+      {"", none, {{"SLURM_ARRAY_TASK_ID", "5"}, {"SLURM_ARRAY_TASK_COUNT", "3"}, {"SLURM_ARRAY_TASK_MIN", "4"}}, 1, 3, ""},
       {"",
-       0,
+       none,
        {{"SLURM_ARRAY_TASK_ID", "18"},
         {"SLURM_ARRAY_TASK_COUNT", "3"},
         {"SLURM_ARRAY_TASK_MIN", "10"},
@@ -99,22 +112,26 @@ TEST(BatchShard, OptionThenKubernetesThenSlurmThenEverything) {
        2,
        3,
        ""},
-      {"5/5", 0, {}, 0, 0, "not below the count"},
-      {"0/0", 0, {}, 0, 0, "not below the count"},
-      {"1", 0, {}, 0, 0, "--shard needs K/N"},
-      {"-1/4", 0, {}, 0, 0, "--shard needs K/N"},
-      {"a/b", 0, {}, 0, 0, "--shard needs K/N"},
-      {"", 0, {{"JOB_COMPLETION_INDEX", "1"}}, 0, 0, "give --shards N"},
+      {"5/5", none, {}, 0, 0, "not below the count"},
+      {"0/0", none, {}, 0, 0, "not below the count"},
+      {"1", none, {}, 0, 0, "--shard needs K/N"},
+      {"-1/4", none, {}, 0, 0, "--shard needs K/N"},
+      {"a/b", none, {}, 0, 0, "--shard needs K/N"},
+      {"", none, {{"JOB_COMPLETION_INDEX", "1"}}, 0, 0, "give --shards N"},
       {"", 2, {{"JOB_COMPLETION_INDEX", "2"}}, 0, 0, "not below the count"},
       {"", 2, {{"JOB_COMPLETION_INDEX", "x"}}, 0, 0, "not a number"},
-      {"", 0, {{"SLURM_ARRAY_TASK_ID", "2"}}, 0, 0, "SLURM_ARRAY_TASK_COUNT"},
-      {"", 0, {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0, 0, "not below the count"},
-      {"", 0, {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_COUNT", "3"}, {"SLURM_ARRAY_TASK_MIN", "2"}}, 0, 0,
+      {"", none, {{"SLURM_ARRAY_TASK_ID", "2"}}, 0, 0, "SLURM_ARRAY_TASK_COUNT"},
+      {"", none, {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0, 0, "not below the count"},
+      {"", none, {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_COUNT", "3"}, {"SLURM_ARRAY_TASK_MIN", "2"}}, 0, 0,
        "do not give a task"},
       {"", 3, {}, 0, 0, "--shards goes with"},
+      // --shards 0 is said to be wrong as such, with or without a Job.
+      {"", 0, {{"JOB_COMPLETION_INDEX", "1"}}, 0, 0, "--shards needs the Job's completions, 1 or more, not 0"},
+      {"", 0, {}, 0, 0, "--shards needs the Job's completions, 1 or more, not 0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shard + " " + std::to_string(c.shards) + " " + std::to_string(c.environment.size()));
+    SCOPED_TRACE(c.shard + " " + (c.shards ? std::to_string(*c.shards) : "-") + " " +
+                 std::to_string(c.environment.size()));
     BatchShard shard;
     std::string error;
     const bool ok = chooseBatchShard(c.shard, c.shards, lookupIn(c.environment), shard, error);
@@ -150,10 +167,14 @@ TEST(FramePattern, OneIntegerConversionMakesAPattern) {
 }
 
 TEST(BatchProgress, BarCountRateAndTimeLeft) {
-  EXPECT_EQ(batchProgressLine(0, 10, 0.0), "[....................]  0/10  -/s  - left");
-  EXPECT_EQ(batchProgressLine(5, 10, 10.0), "[##########..........]  5/10  0.5/s  0:10 left");
-  EXPECT_EQ(batchProgressLine(1, 4001, 1.0), "[....................]  1/4001  1.0/s  1:06:40 left");
-  EXPECT_EQ(batchProgressLine(3, 3, 2.0), "[####################]  3/3  1.5/s  0:00 left");
+  EXPECT_EQ(batchProgressLine(0, 10, 0, 0.0), "[....................]  0/10  -/s  - left");
+  EXPECT_EQ(batchProgressLine(5, 10, 5, 10.0), "[##########..........]  5/10  0.5/s  0:10 left");
+  EXPECT_EQ(batchProgressLine(1, 4001, 1, 1.0), "[....................]  1/4001  1.0/s  1:06:40 left");
+  EXPECT_EQ(batchProgressLine(3, 3, 3, 2.0), "[####################]  3/3  1.5/s  0:00 left");
+  // A resumed run: 46 pictures there already passed in a moment say nothing
+  // of the rate; 4 drawn in 8 seconds do.
+  EXPECT_EQ(batchProgressLine(50, 100, 4, 8.0), "[##########..........]  50/100  0.5/s  1:40 left");
+  EXPECT_EQ(batchProgressLine(46, 100, 0, 0.0), "[#########...........]  46/100  -/s  - left");
 }
 
 }  // namespace

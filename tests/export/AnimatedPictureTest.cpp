@@ -137,16 +137,23 @@ TEST(WebpPicture, LosslessStillKeepsEveryByte) {
   WebPFree(pixels);
 }
 
-TEST(AnimatedGif, DelaysAddUpToTheRate) {
+// round(100 (i + 1) / fps) - round(100 i / fps), within 2 to 65535.
+TEST(AnimatedGif, DelaysAddUpToTheRateWithinWhatViewersShow) {
   struct Case {
     double fps;
     std::vector<int> delays;
   };
   const Case cases[] = {
+      {0.01, {10000, 10000, 10000}},
+      {15, {7, 6, 7, 7, 6, 7}},
       {30, {3, 4, 3, 3, 4, 3}},
       {10, {10, 10, 10}},
       {7, {14, 15, 14, 14, 14, 15, 14}},
-      {200, {1, 1, 1}},  // faster than GIF can say: one hundredth each
+      // Faster than viewers show: 2 hundredths each, and the loop longer.
+      {100, {2, 2, 2}},
+      {240, {2, 2, 2, 2, 2}},
+      // Slower than 16 bits hold.
+      {0.001, {65535, 65535}},
   };
   for (const Case& c : cases) {
     std::vector<int> got;
@@ -180,6 +187,30 @@ TEST(AnimatedGif, FramesDecodeWithTheirDelaysAndNearTheirColours) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(differingPixels(decoded.frames[i], frames[i], 8), 0u) << i;
   // The square moved: the frames are not one picture three times.
   EXPECT_GT(differingPixels(decoded.frames[0], decoded.frames[2], 16), 20u);
+}
+
+// A still: one frame, no delay and no looping extension, so viewers show a
+// picture rather than a one-frame animation.
+TEST(AnimatedGif, AStillHasOneFrameWithoutDelayOrLoop) {
+  const RgbaPicture frame = makeFrame(20, 12, 1);
+  exporter::AnimatedGif encoder(20, 12);
+  std::string error;
+  ASSERT_TRUE(encoder.add(frame.rgba.data(), exporter::AnimatedGif::kStill, error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(encoder.finish(bytes, error)) << error;
+  // "GIF89a", the screen descriptor of 7 bytes without a global table, and
+  // straight after it the image (0x2C): no extension of any kind.
+  ASSERT_GT(bytes.size(), 14u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
+  EXPECT_EQ(bytes[10] & 0x80, 0);
+  EXPECT_EQ(bytes[13], 0x2C);
+  EXPECT_EQ(bytes.back(), 0x3B);
+  TempDir dir;
+  writeBytes(dir.path() / "a.gif", bytes);
+  GifFrames decoded;
+  ASSERT_TRUE(readGif(dir.path() / "a.gif", decoded));
+  ASSERT_EQ(decoded.frames.size(), 1u);
+  EXPECT_EQ(decoded.delaysCs, (std::vector<int>{0}));
 }
 
 }  // namespace

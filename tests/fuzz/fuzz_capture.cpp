@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +115,15 @@ void checkGif(const std::vector<uint8_t>& file, const Shape& s, const std::vecto
   if (gif->SWidth != s.width || gif->SHeight != s.height) fail("GIF", "screen size");
   if (gif->ImageCount != s.frames) fail("GIF", "image count " + std::to_string(gif->ImageCount));
   for (int i = 0; i < gif->ImageCount; ++i) {
+    // A delay of 0 is a still's: the frame has no control block. Others are
+    // kept within what viewers show and 16 bits hold.
+    const int wanted = delays[size_t(i)];
     GraphicsControlBlock control;
-    if (DGifSavedExtensionToGCB(gif, i, &control) != GIF_OK || control.DelayTime != std::max(1, delays[size_t(i)]))
+    const bool hasControl = DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK;
+    if (wanted == exporter::AnimatedGif::kStill
+            ? hasControl
+            : !hasControl || control.DelayTime != std::clamp(wanted, exporter::AnimatedGif::kMinDelayCs,
+                                                             exporter::AnimatedGif::kMaxDelayCs))
       fail("GIF", "the delay of frame " + std::to_string(i));
   }
   DGifCloseFile(gif, &code);

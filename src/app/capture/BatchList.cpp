@@ -14,6 +14,9 @@ constexpr std::array<std::string_view, 8> kKinds{"human", "demihuman", "monster"
 }  // namespace
 
 std::vector<BatchItem> parseBatchList(std::string_view text) {
+  // A list saved by an editor that marks UTF-8 with a byte order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<BatchItem> items;
   std::set<std::string> names;
   int lineNumber = 0;

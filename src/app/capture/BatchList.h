@@ -19,7 +19,8 @@ struct BatchItem {
   std::string problem;
 };
 
-// Every non-blank line is an item (a trailing '\r' is dropped); a line
+// Every non-blank line is an item (a trailing '\r' is dropped, and a UTF-8
+// byte order mark before the first line); a line
 // without its three fields, an unknown kind or a name used before is an item
 // with a problem, so it is reported rather than silently lost.
 std::vector<BatchItem> parseBatchList(std::string_view text);

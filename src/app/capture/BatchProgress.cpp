@@ -22,16 +22,16 @@ std::string clock(double seconds) {
 
 }  // namespace
 
-std::string batchProgressLine(size_t done, size_t total, double seconds) {
+std::string batchProgressLine(size_t done, size_t total, size_t drawn, double drawSeconds) {
   const int filled = total == 0 ? kBarWidth : int(double(done) / double(total) * kBarWidth);
   std::string line = "[" + std::string(size_t(filled), '#') + std::string(size_t(kBarWidth - filled), '.') + "]";
   char counts[96];
   std::snprintf(counts, sizeof counts, "  %zu/%zu", done, total);
   line += counts;
-  if (done == 0 || seconds <= 0.0) return line + "  -/s  - left";
-  const double rate = double(done) / seconds;
+  if (drawn == 0 || drawSeconds <= 0.0) return line + "  -/s  - left";
+  const double rate = double(drawn) / drawSeconds;
   std::snprintf(counts, sizeof counts, "  %.1f/s  ", rate);
-  return line + counts + clock(double(total - done) / rate) + " left";
+  return line + counts + clock(double(total - std::min(done, total)) / rate) + " left";
 }
 
 }  // namespace qorin::app

@@ -24,9 +24,13 @@ bool checked(size_t index, size_t total, const char* what, BatchShard& shard, st
 
 }  // namespace
 
-bool chooseBatchShard(const std::string& shardOption, size_t shardsOption, const EnvironmentLookup& environment,
-                      BatchShard& shard, std::string& error) {
+bool chooseBatchShard(const std::string& shardOption, std::optional<size_t> shardsOption,
+                      const EnvironmentLookup& environment, BatchShard& shard, std::string& error) {
   shard = BatchShard{};
+  if (shardsOption && *shardsOption == 0) {
+    error = "--shards needs the Job's completions, 1 or more, not 0";
+    return false;
+  }
   if (!shardOption.empty()) {
     const size_t slash = shardOption.find('/');
     const auto index = slash == std::string::npos ? std::nullopt : count(shardOption.substr(0, slash));
@@ -44,12 +48,12 @@ bool chooseBatchShard(const std::string& shardOption, size_t shardsOption, const
       error = "JOB_COMPLETION_INDEX is not a number: " + *job;
       return false;
     }
-    if (shardsOption == 0) {
-      error = "JOB_COMPLETION_INDEX is set: give --shards N, the Job's completions";
+    if (!shardsOption) {
+      error = "JOB_COMPLETION_INDEX is set (a Kubernetes Indexed Job): give --shards N, N the Job's completions";
       return false;
     }
     shard.source = "JOB_COMPLETION_INDEX";
-    return checked(*index, shardsOption, "JOB_COMPLETION_INDEX", shard, error);
+    return checked(*index, *shardsOption, "JOB_COMPLETION_INDEX", shard, error);
   }
   if (const auto task = environment("SLURM_ARRAY_TASK_ID")) {
     const auto id = count(*task);
@@ -66,7 +70,7 @@ bool chooseBatchShard(const std::string& shardOption, size_t shardsOption, const
     shard.source = "SLURM_ARRAY_TASK_ID";
     return checked((*id - *first) / *step, *total, "SLURM_ARRAY_TASK_ID", shard, error);
   }
-  if (shardsOption != 0) {
+  if (shardsOption) {
     error = "--shards goes with a Kubernetes Indexed Job (JOB_COMPLETION_INDEX); use --shard K/N otherwise";
     return false;
   }

@@ -26,9 +26,9 @@ struct BatchShard {
 using EnvironmentLookup = std::function<std::optional<std::string>(const char*)>;
 
 // shardOption: the text of --shard ("" when not given); shardsOption: --shards
-// (0 when not given). False with a one-line message for a malformed or
+// (none when not given). False with a one-line message for a malformed or
 // inconsistent choice.
-bool chooseBatchShard(const std::string& shardOption, size_t shardsOption, const EnvironmentLookup& environment,
-                      BatchShard& shard, std::string& error);
+bool chooseBatchShard(const std::string& shardOption, std::optional<size_t> shardsOption,
+                      const EnvironmentLookup& environment, BatchShard& shard, std::string& error);
 
 }  // namespace qorin::app

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb/stb_image_resize.h>
 
+#include "app/capture/BackgroundUnmix.h"
 #include "chara/CQorinCharactor.h"
+#include "export/AnimatedGif.h"
+#include "export/PngPicture.h"
+#include "export/WebpPicture.h"
 #include "render/RenderDevice.h"
 
 namespace qorin::app {
@@ -27,6 +27,13 @@ std::optional<PictureSize> parseSize(const std::string& text) {
   if (size.width < 1 || size.height < 1 || size.width > kMaxPictureSide || size.height > kMaxPictureSide)
     return std::nullopt;
   return size;
+}
+
+std::optional<uint32_t> parseBackground(const std::string& text) {
+  const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+  if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return std::nullopt;
+  return 0xFF000000u | uint32_t(std::stoul(digits, nullptr, 16));
 }
 
 CharacterChoice chooseCharacter(const CharacterArguments& character) {
@@ -49,8 +56,8 @@ CharacterChoice chooseCharacter(const CharacterArguments& character) {
   return choice;
 }
 
-bool presentedPicture(const PictureSize& size, const std::vector<uint8_t>* coverage, std::vector<uint8_t>& rgba,
-                      std::string& error) {
+bool presentedPicture(const PictureSize& size, const std::vector<uint8_t>* coverage, uint32_t background,
+                      std::vector<uint8_t>& rgba, std::string& error) {
   gfx::Device* device = renderDevice();
   gfx::RefPtr<gfx::Surface> backBuffer;
   gfx::PixelImage image;
@@ -77,30 +84,26 @@ bool presentedPicture(const PictureSize& size, const std::vector<uint8_t>* cover
   }
   if (!coverage)
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  else
+    unmixBackground(rgba, background);
   return true;
 }
 
-bool writePng(const std::string& path, const PictureSize& size, const std::vector<uint8_t>& rgba, bool withAlpha) {
-  if (withAlpha) return stbi_write_png(path.c_str(), size.width, size.height, 4, rgba.data(), size.width * 4);
-  // What the window shows: colour only, alpha is not presented.
-  std::vector<uint8_t> rgb(size_t(size.width) * size.height * 3);
-  for (size_t i = 0, n = size_t(size.width) * size.height; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
-  return stbi_write_png(path.c_str(), size.width, size.height, 3, rgb.data(), size.width * 3);
-}
-
-bool writeFileInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(temporary.c_str());
-    return false;
+bool encodePicture(PictureFormat format, const PictureSize& size, const std::vector<uint8_t>& rgba, bool withAlpha,
+                   std::optional<float> quality, std::vector<uint8_t>& bytes, std::string& error) {
+  switch (format) {
+    case PictureFormat::Png:
+      bytes = exporter::encodePngPicture(rgba.data(), size.width, size.height, withAlpha);
+      if (bytes.empty()) error = "the picture could not be encoded as PNG";
+      return !bytes.empty();
+    case PictureFormat::Webp:
+      return exporter::encodeWebpPicture(rgba.data(), size.width, size.height, quality, bytes, error);
+    case PictureFormat::Gif: {
+      exporter::AnimatedGif gif(size.width, size.height);
+      return gif.add(rgba.data(), exporter::AnimatedGif::kStill, error) && gif.finish(bytes, error);
+    }
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) std::remove(temporary.c_str());
-  return !ec;
+  return false;
 }
 
 }  // namespace qorin::app

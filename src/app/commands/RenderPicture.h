@@ -1,12 +1,13 @@
 #pragma once
-// What the render command and its batch share: the picture size option, the
-// character block handed to the frame, and the picture read back from the
-// device and written out.
+// What the render command and its batch share: the picture size and
+// background options, the character block handed to the frame, and the
+// picture read back from the device and encoded.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/capture/PictureFormat.h"
 #include "app/commands/CharacterArguments.h"
 #include "chara/CharacterChoice.h"
 
@@ -21,21 +22,24 @@ struct PictureSize {
 };
 
 std::optional<PictureSize> parseSize(const std::string& text);
+// "RRGGBB" (or "#RRGGBB"), hexadecimal, as the opaque clear colour
+// 0xFFRRGGBB; none for anything else.
+std::optional<uint32_t> parseBackground(const std::string& text);
 
 CharacterChoice chooseCharacter(const CharacterArguments& character);
 
-// The back buffer as 8-bit RGBA rows from the top, scaled to the size as
+// The back buffer as 8-bit RGBA rows from the top, reduced to the size as
 // Present stretches it over a view of that size. Alpha is 255 everywhere, or
-// with a coverage mask (a frame's, at the back buffer's size) 0 where only
-// the background shows; the colour channels are scaled alike either way.
-bool presentedPicture(const PictureSize& size, const std::vector<uint8_t>* coverage, std::vector<uint8_t>& rgba,
-                      std::string& error);
+// with a coverage mask (a frame's, at the back buffer's size) the share of
+// covered pixels, and where that share is partial the background colour the
+// frame was cleared with is taken out of the colour (BackgroundUnmix).
+bool presentedPicture(const PictureSize& size, const std::vector<uint8_t>* coverage, uint32_t background,
+                      std::vector<uint8_t>& rgba, std::string& error);
 
-// A PNG of the picture: RGB as the window shows it, or RGBA with alpha.
-bool writePng(const std::string& path, const PictureSize& size, const std::vector<uint8_t>& rgba, bool withAlpha);
-
-// Writes the bytes under a temporary name beside the path and renames it
-// into place, so the path never holds half a file.
-bool writeFileInPlace(const std::string& path, const std::vector<uint8_t>& bytes);
+// A still picture's file bytes: a PNG (RGB as the window shows it, or RGBA
+// withAlpha), a WebP (lossless unless a quality is given, alpha kept), or a
+// GIF of one frame (256 colours, alpha dropped).
+bool encodePicture(PictureFormat format, const PictureSize& size, const std::vector<uint8_t>& rgba, bool withAlpha,
+                   std::optional<float> quality, std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace qorin::app

@@ -16,12 +16,10 @@
 #include <memory>
 #include <string>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
+#include "export/PngPicture.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Trace.h"
 #include "platform/gfx/Device.h"
 #include "platform/shader/ShaderAssembler.h"
@@ -405,8 +403,10 @@ int runShade(const std::vector<std::string>& args) {
     return 1;
   }
   const std::vector<uint8_t> rgba = image.toRGBA8();
-  if (!stbi_write_png(o.out.c_str(), int(width), int(height), 4, rgba.data(), int(width * 4))) {
-    fail("cannot write " + o.out);
+  const std::vector<uint8_t> png = exporter::encodePngPicture(rgba.data(), int(width), int(height), true);
+  if (png.empty()) error = "the picture could not be encoded as PNG";
+  if (png.empty() || !writeFileAtomically(o.out, png, error)) {
+    fail(error);
     return 1;
   }
   return 0;

@@ -1,12 +1,10 @@
 #include "app/shell/PictureFile.h"
 
-// Static copies, as the commands use: one per file that writes pictures.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <filesystem>
+
+#include "export/PngPicture.h"
+#include "platform/core/AtomicFile.h"
 
 namespace qorin::app {
 
@@ -38,11 +36,10 @@ WindowPixels cropPixels(const WindowPixels& window, int x, int top, int width, i
 
 bool writePicture(const std::string& path, const WindowPixels& pixels, bool keepAlpha) {
   if (pixels.width <= 0 || pixels.height <= 0) return false;
-  if (keepAlpha)
-    return stbi_write_png(path.c_str(), pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4) != 0;
-  std::vector<uint8_t> rgb(static_cast<size_t>(pixels.width) * pixels.height * 3);
-  for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::copy_n(pixels.rgba.data() + i * 4, 3, rgb.data() + i * 3);
-  return stbi_write_png(path.c_str(), pixels.width, pixels.height, 3, rgb.data(), pixels.width * 3) != 0;
+  const std::vector<uint8_t> png =
+      exporter::encodePngPicture(pixels.rgba.data(), pixels.width, pixels.height, keepAlpha);
+  std::string error;
+  return !png.empty() && writeFileAtomically(path, png, error);
 }
 
 void applyCoverage(WindowPixels& view, const std::vector<uint8_t>& coverage, int coverageWidth, int coverageHeight) {

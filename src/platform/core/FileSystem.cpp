@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/ProcessContext.h"
 
 namespace qorin {
@@ -60,11 +61,8 @@ class DiskFileSystem : public FileSystem {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) override {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    std::string error;
+    return writeFileAtomically(path, bytes, error);
   }
 };
 
