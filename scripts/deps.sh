@@ -13,6 +13,7 @@ packages=(
   libwebp-dev libgif-dev
   fonts-ipafont-mincho xvfb xauth
   clang libclang-rt-14-dev
+  wine wine64 g++-mingw-w64-x86-64
 )
 
 missing=()

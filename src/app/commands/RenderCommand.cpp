@@ -1,11 +1,12 @@
 // qorinview render --game DIR KIND --out FILE.png [--size WxH] [--anim NAME]
 //   [--time SECONDS] [--yaw R] [--pitch R] [--distance D] [--transparent]
-//   [--frames N [--fps F] [--turntable] [--quality Q]]
+//   [--frames N [--fps F] [--turntable] [--quality Q]] [--record FILE.qd9]
 // One frame of the viewer on a headless device, the picture it presents
 // written as a PNG; with --frames, N frames from --time on at F a second into
 // an animated WebP or GIF (by the extension of --out) or numbered PNGs (an
 // --out such as walk%03d.png). With --batch LIST or --sheet NAME it draws
-// many characters in one run (RenderBatch).
+// many characters in one run (RenderBatch). --record writes every device call
+// of the frame as a frame recording (FrameRecordingFile).
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
 #include "app/commands/FileWarnings.h"
+#include "app/commands/FrameRecordingFile.h"
 #include "app/commands/RenderBatch.h"
 #include "app/commands/RenderPicture.h"
 #include "app/shell/GameFolder.h"
@@ -184,6 +186,8 @@ int runRender(const std::vector<std::string>& args) {
   cli.add_flag("--turntable", captureOptions.turntable, "turn the camera once around over the frames from --yaw");
   CLI::Option* qualityOption =
       cli.add_option("--quality", quality, "lossy WebP frames of this quality, 0 to 100 (default lossless)");
+  std::string recordPath;
+  cli.add_option("--record", recordPath, "also write every device call of the frame to this file (.qd9)");
   cli.footer("Many characters in one run: qorinview render --batch LIST | --sheet NAME --out-dir DIR "
              "(qorinview render --batch LIST --help)");
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
@@ -203,6 +207,7 @@ int runRender(const std::vector<std::string>& args) {
   if (captureOptions.quality && !(*captureOptions.quality >= 0.0f && *captureOptions.quality <= 100.0f))
     return fail("--quality needs 0 to 100");
   if (captureOptions.turntable && captureOptions.frames == 0) return fail("--turntable needs --frames");
+  if (!recordPath.empty() && captureOptions.frames != 0) return fail("--record takes one frame: leave out --frames");
   const std::optional<Capture> kind = captureKind(out, captureOptions, error);
   if (!kind) return fail(error);
 
@@ -211,6 +216,7 @@ int runRender(const std::vector<std::string>& args) {
   if (!checkGameVersion(version)) return fail("not a valid game folder (no version file or bench program in it)");
   if (!applyCharacterSelection(characterOptions, character, error)) return fail(error);
   if (createDevice(nullptr) != 1) return fail("no device can be made: " + deviceFailureReason());
+  gfx::RecordingDevice* recorder = recordPath.empty() ? nullptr : recordDeviceCalls();
 
   CharacterChoice choice = chooseCharacter(character);
   FrameInputs inputs;
@@ -223,7 +229,8 @@ int runRender(const std::vector<std::string>& args) {
   inputs.time = time;
   inputs.viewWidth = size->width;
   inputs.viewHeight = size->height;
-  const Outcome outcome = capture(*kind, captureOptions, out, *size, inputs);
+  Outcome outcome = capture(*kind, captureOptions, out, *size, inputs);
+  if (recorder && outcome.code == 0 && !writeFrameRecording(*recorder, recordPath, error)) outcome = failed(error);
   releaseDevice();
   printFileWarnings("render");
   return outcome.code == 0 ? 0 : fail(outcome.message, outcome.code);

@@ -2,6 +2,7 @@
 #include "platform/gfx/GlDevice.h"
 
 #include <new>
+#include <cstdlib>
 
 #include "platform/core/Trace.h"
 
@@ -275,8 +276,11 @@ void GlDevice::updateViewport() {
   // half, so an edge on a whole number lands just before the centre and the
   // tie goes the way Direct3D's top-left rule sends it (OpenGL's rule counts
   // rows the other way).
-  constexpr float kNearlyHalf = 63.0f / 64.0f;
-  float halfPixel[4] = {kNearlyHalf / float(viewport_.Width), -kNearlyHalf / float(viewport_.Height), 0.0f, 0.0f};
+  float kNearlyHalf = 63.0f / 64.0f;
+  float kY = kNearlyHalf;
+  if (const char* e = getenv("QX")) kNearlyHalf = 2.0f * float(atof(e));
+  if (const char* e = getenv("QY")) kY = 2.0f * float(atof(e)); else kY = kNearlyHalf;
+  float halfPixel[4] = {kNearlyHalf / float(viewport_.Width), -kY / float(viewport_.Height), 0.0f, 0.0f};
   glNamedBufferSubData(deviceBlock_, 0, sizeof(halfPixel), halfPixel);
 }
 
