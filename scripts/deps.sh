@@ -13,6 +13,8 @@ packages=(
   libwebp-dev libgif-dev
   fonts-ipafont-mincho xvfb xauth
   clang libclang-rt-14-dev
+  # The comparison with Direct3D 9: Wine runs tools/d3d9replay, which
+  # MinGW-w64 builds as a 64-bit Windows program.
   wine wine64 g++-mingw-w64-x86-64
 )
 

@@ -133,14 +133,19 @@ TEST(Direct3D9Compare, DemoFramesMatchDirect3D9) {
   const std::string demoGame = (work.path() / "game").string();
   ASSERT_EQ(runCommand(quoted(QORIN_DEMO_TOOL) + " " + quoted(demoGame)).exitCode, 0) << "qorin-demo failed";
 
-  // One prefix per build folder, made once (wineboot takes a while the first
-  // time) and reused by every later run.
-  const std::string prefix = QORIN_WINE_PREFIX;
-  const std::string wineEnv = "DISPLAY=" + server.display() + " WINEPREFIX=" + quoted(prefix) +
+  // One prefix per build folder, made once (wineboot takes a minute or two
+  // the first time) and reused by every later run. A prefix whose making was
+  // cut short has no mark and is made again.
+  const fs::path prefix = QORIN_WINE_PREFIX;
+  const fs::path ready = prefix / "qorin-prefix-ready";
+  const std::string wineEnv = "DISPLAY=" + server.display() + " WINEPREFIX=" + quoted(prefix.string()) +
                               " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
-  if (!fs::exists(fs::path(prefix) / "system.reg")) {
+  if (!fs::exists(ready)) {
+    std::error_code ec;
+    fs::remove_all(prefix, ec);
     CommandResult boot = runCommand(wineEnv + "wineboot -i && " + wineEnv + "wineserver -w");
     ASSERT_EQ(boot.exitCode, 0) << "wineboot -i failed: " << boot.err;
+    writeBytes(ready, {});
   }
 
   struct Frame {
