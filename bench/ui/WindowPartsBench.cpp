@@ -64,7 +64,7 @@ void BM_AnimationPanelAndStatusLine(benchmark::State& state) {
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
   app::AnimationPanel panel;
   CharacterChoice choice;
-  choice.kind = 1;
+  choice.kind = kKindHuman;
   size_t names = 0;
   for (auto _ : state) {
     ImGui::NewFrame();

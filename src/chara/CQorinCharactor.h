@@ -15,13 +15,12 @@
 #include "anim/SkeletonPose.h"
 #include "chara/AttributeRules.h"
 #include "chara/CharaPaths.h"
+#include "chara/CharacterKind.h"
 #include "platform/math/MathTypes.h"
 #include "resource/CQorinModel.h"
 #include "resource/ModelOwner.h"
 
 namespace qorin {
-
-enum CharacterKind : int32_t { kKindNone = 0, kKindHuman = 1, kKindDemihuman = 2, kKindMonster = 3, kKindWeapon = 4 };
 
 // How the frame wants the character posed; the viewer holds a key for each
 // (Right Shift shows the reference pose, Left Shift turns the race deformer

@@ -21,6 +21,7 @@ struct FileProblemRecord {
 
 // The run's list (process state).
 struct FileProblems {
+  static constexpr bool kGameData = true;
   std::vector<FileProblemRecord> records;
 };
 

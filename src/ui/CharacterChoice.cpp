@@ -6,7 +6,7 @@ namespace qorin::ui {
 
 CharacterChoice& characterChoice() { return currentContext().get<CharacterChoice>(); }
 
-int& characterKind() { return characterChoice().kind; }
+CharacterKind& characterKind() { return characterChoice().kind; }
 HumanParams& humanBlock() { return characterChoice().human; }
 DemihumanParams& demihumanBlock() { return characterChoice().demihuman; }
 MonsterParams& monsterBlock() { return characterChoice().monster; }

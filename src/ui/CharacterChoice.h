@@ -7,7 +7,7 @@
 namespace qorin::ui {
 
 CharacterChoice& characterChoice();
-int& characterKind();
+CharacterKind& characterKind();
 HumanParams& humanBlock();
 DemihumanParams& demihumanBlock();
 MonsterParams& monsterBlock();

@@ -8,7 +8,7 @@
 #include "ui/BattleNpcNames.h"
 #include "ui/CharacterChoice.h"
 #include "ui/SelectionApply.h"
-#include "ui/SheetCells.h"
+#include "sheets/SheetCells.h"
 
 namespace qorin::ui {
 
@@ -104,7 +104,7 @@ int CharacterSelection::select(int listId, int index) {
     case kListMount: kind = applyMount(item->rowId); break;
     case kListMinion: kind = applyCompanion(item->rowId); break;
   }
-  characterKind() = kind;
+  characterKind() = static_cast<CharacterKind>(kind);
   if (chosen_) chosen_(kind);
   return kind;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "chara/CharacterKind.h"
 #include "platform/core/ProcessContext.h"
 
 #include "ui/CharacterBox.h"
@@ -75,10 +76,10 @@ void sendDialogCommand(DialogId id, int command) {
 
 bool kindDialog(int kind, DialogId& id) {
   switch (kind) {
-    case 1: id = DialogId::HumanBox; return true;
-    case 2: id = DialogId::DemihumanBox; return true;
-    case 3: id = DialogId::MonsterBox; return true;
-    case 4: id = DialogId::WeaponBox; return true;
+    case kKindHuman: id = DialogId::HumanBox; return true;
+    case kKindDemihuman: id = DialogId::DemihumanBox; return true;
+    case kKindMonster: id = DialogId::MonsterBox; return true;
+    case kKindWeapon: id = DialogId::WeaponBox; return true;
     default: return false;
   }
 }

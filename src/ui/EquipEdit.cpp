@@ -1,7 +1,7 @@
 #include "ui/EquipEdit.h"
 
 #include "chara/HumanIds.h"
-#include "ui/SheetCells.h"
+#include "sheets/SheetCells.h"
 
 namespace qorin::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/core/ProcessContext.h"
 #include "sheets/DataSheet.h"
-#include "ui/SheetCells.h"
+#include "sheets/SheetCells.h"
 
 namespace qorin::ui {
 
@@ -27,6 +27,7 @@ std::vector<ItemRecord> readItemCatalogue() {
 namespace {
 
 struct SharedCatalogue {
+  static constexpr bool kGameData = true;
   bool read = false;
   std::vector<ItemRecord> items;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// Turning a row of the game's sheets into the character to show: each
-// function fills the parameter block of the kind it finds (CharacterChoice)
-// and returns that kind, 0 when nothing was chosen. The character kind itself
-// is left to the caller.
+// The selection dialog's choices: each function applies a row to the dialogs'
+// choice (CharacterChoice), filling the parameter block of the kind it finds
+// (applySheetRow), and returns that kind, 0 when nothing was chosen. The
+// character kind itself is left to the caller.
 #include <cstdint>
 
 namespace qorin::ui {

@@ -4,8 +4,7 @@
 
 #include "sheets/DataSheet.h"
 #include "ui/BattleNpcNames.h"
-#include "ui/CharacterChoice.h"
-#include "ui/SelectionApply.h"
+#include "chara/SelectionSheet.h"
 
 namespace qorin::ui {
 namespace {
@@ -76,29 +75,27 @@ bool applySelectionOptions(const SelectionOptions& o, SelectionOutcome& outcome,
     return false;
   }
   outcome = {};
-  const char* sheet = o.enpcOption && o.enpcOption->count()   ? "ENpcBase"
-                      : o.bnpcOption && o.bnpcOption->count() ? "BNpcBase"
-                      : o.mountOption && o.mountOption->count() ? "Mount"
-                                                                : "Companion";
+  const SelectionSheet selection = o.enpcOption && o.enpcOption->count()     ? SelectionSheet::ENpcBase
+                                   : o.bnpcOption && o.bnpcOption->count()   ? SelectionSheet::BNpcBase
+                                   : o.mountOption && o.mountOption->count() ? SelectionSheet::Mount
+                                                                             : SelectionSheet::Companion;
+  const char* sheet = selectionSheetName(selection);
   const uint32_t row = o.enpcOption && o.enpcOption->count()   ? o.enpc
                        : o.bnpcOption && o.bnpcOption->count() ? o.bnpc
                        : o.mountOption && o.mountOption->count() ? o.mount
                                                                  : o.minion;
+  outcome.kind = applySheetRow(selection, row, outcome.choice);
+  outcome.choice.kind = static_cast<CharacterKind>(outcome.kind);
   if (o.enpcOption && o.enpcOption->count()) {
-    outcome.kind = applyENpcBase(o.enpc);
     std::string name;
     if (getSheetText("ENpcResident", o.enpc, 0, name)) outcome.label = name.empty() ? "(#" + std::to_string(o.enpc) + ")" : name;
   } else if (o.bnpcOption && o.bnpcOption->count()) {
-    outcome.kind = applyBNpcBase(o.bnpc);
     outcome.label = battleLabel(o.bnpc);
   } else if (o.mountOption && o.mountOption->count()) {
-    outcome.kind = applyMount(o.mount);
     outcome.label = nameOf("Mount", o.mount);
   } else {
-    outcome.kind = applyCompanion(o.minion);
     outcome.label = nameOf("Companion", o.minion);
   }
-  characterKind() = outcome.kind;
   if (outcome.kind == 0) {
     // Why nothing came of it: the row itself first (a sheet that cannot be
     // read, or a row it lacks), then the sheets the row leads to.

@@ -1,11 +1,13 @@
 #pragma once
 // The selection dialog's choices on a command line: --enpc ROW, --bnpc ROW,
-// --mount ROW, --minion ROW. Applied with the dialog's own functions, so the
-// kind and the blocks (CharacterChoice) come out as a choice in the dialog
-// leaves them.
+// --mount ROW, --minion ROW. A row makes the choice it makes in the dialog
+// (choiceFromSheetRow), started from nothing; the dialogs' own choice is not
+// touched.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
+
+#include "chara/CharacterChoice.h"
 
 namespace qorin::ui {
 
@@ -24,7 +26,8 @@ struct SelectionOptions {
 void addSelectionOptions(CLI::App& cli, SelectionOptions& options);
 
 struct SelectionOutcome {
-  int kind = 0;       // what the apply function returned; also the character kind now
+  int kind = 0;       // the kind the row chooses, 0 for none
+  CharacterChoice choice;  // with that kind and the blocks the row filled
   std::string label;  // the row as the dialog lists it ("" when it would not list it)
   // With kind 0: "cannot read sheet NAME (header FILE)" or "(page FILE)" for
   // the row's sheet or a sheet it leads to, or "no such row: NAME has no row

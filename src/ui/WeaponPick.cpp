@@ -4,7 +4,7 @@
 
 #include "sheets/DataSheet.h"
 #include "ui/CharacterChoice.h"
-#include "ui/SheetCells.h"
+#include "sheets/SheetCells.h"
 
 namespace qorin::ui {
 namespace {
@@ -93,7 +93,7 @@ void WeaponPick::applyWeapon() {
 }
 
 void WeaponPick::finish() {
-  characterKind() = 4;
+  characterKind() = kKindWeapon;
   if (changed_) changed_();
 }
 

@@ -34,15 +34,15 @@ TEST(StatusLine, NamesWhatIsShownAndWhatFailed) {
 TEST(StatusLine, DescribesEachKindByItsIds) {
   CharacterChoice choice;
   EXPECT_EQ(describeChoice(choice), "");
-  choice.kind = 1;
+  choice.kind = kKindHuman;
   choice.human.raceCode = 101;
   choice.human.hairId = 2;
   choice.human.faceId = 1;
   EXPECT_EQ(describeChoice(choice), "Human c0101 hair 2 face 1");
-  choice.kind = 2;
+  choice.kind = kKindDemihuman;
   choice.demihuman.demihumanId = 1001;
   EXPECT_EQ(describeChoice(choice), "Demihuman d1001");
-  choice.kind = 4;
+  choice.kind = kKindWeapon;
   choice.weapon = {101, 1, 0, 1, 4, {}};
   EXPECT_EQ(describeChoice(choice), "Weapon w0101 b0001 v1");
 }

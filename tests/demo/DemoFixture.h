@@ -73,7 +73,7 @@ class DemoFrame : public FrameTest {
   float cameraYaw = 0;  // radians about the character
 
   // Puts a demo character in the frame's blocks; returns its kind.
-  int choose(Demo d, int stain = -1) {
+  CharacterKind choose(Demo d, int stain = -1) {
     switch (d) {
       case Demo::Aldric:
       case Demo::Mira: {
@@ -109,13 +109,13 @@ class DemoFrame : public FrameTest {
         return kKindWeapon;
       }
     }
-    return 0;
+    return kKindNone;
   }
 
   // One frame of the character at `time` into `animation` ("" for the idle
   // fallbacks), or of its reference pose.
   gfx::PixelImage render(Demo d, const std::string& animation, float time, int stain = -1, bool referencePose = false) {
-    int kind = choose(d, stain);
+    CharacterKind kind = choose(d, stain);
     show(kind);
     inputs.animation = animation;
     inputs.time = time;

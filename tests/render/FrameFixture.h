@@ -58,7 +58,7 @@ class FrameTest : public ::testing::Test {
     if (createDevice(nullptr) == 1) return true;
     return false;
   }
-  void show(int kind) {
+  void show(CharacterKind kind) {
     choice.kind = kind;
     inputs.showing = true;
   }

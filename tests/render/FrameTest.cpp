@@ -76,7 +76,7 @@ TEST_F(FrameTest, GateKeepsTheFrameFromDoingAnything) {
   // Open gate, but a kind outside 1 to 4: no character, nothing drawn or presented.
   for (int kind : {0, 5, -1}) {
     SCOPED_TRACE(kind);
-    show(kind);
+    show(static_cast<CharacterKind>(kind));
     TraceCapture capture;
     renderFrame();
     EXPECT_EQ(currentCharacter(), nullptr);

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "SelectionSheets.h"
+#include "chara/SelectionSheet.h"
+#include "ui/CharacterChoice.h"
 #include "ui/SelectionApply.h"
 
 namespace qorin::test {
@@ -168,6 +170,52 @@ TEST_F(SelectionApply, MountAndCompanion) {
   EXPECT_EQ(ui::applyCompanion(1), 3);
   EXPECT_EQ(monsterBlock().modelId, 9001);
   EXPECT_EQ(ui::applyCompanion(7), 0);
+}
+
+// The commands and the batch make their choice from a row without the
+// dialogs: the same blocks the dialog's apply fills, the kind set, and the
+// dialogs' own choice left as it was.
+TEST_F(SelectionApply, ChoiceFromARowLeavesTheDialogsChoiceAlone) {
+  s.modelRow(1, 2, 701, 0, 3, 6011, 9);
+  s.modelRow(2, 3, 8001, 42, 5, 0, 7);
+  s.eNpcBase.setNumber(1, 35, 2);
+  for (uint32_t i = 0; i < 26; ++i) s.eNpcBase.setNumber(1, 36 + i, 10 + i);
+  s.bNpcBase.setNumber(1, 5, 2);
+  s.mount.setNumber(1, 8, 1);
+  s.companion.setNumber(1, 8, 2);
+  write();
+  ui::characterKind() = kKindWeapon;
+  ui::weaponBlock().modelId = 2101;
+  const CharacterChoice dialogs = ui::characterChoice();
+
+  const std::optional<CharacterChoice> human = choiceFromSheetRow(SelectionSheet::ENpcBase, 1);
+  ASSERT_TRUE(human);
+  EXPECT_EQ(human->kind, kKindHuman);
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(human->human.customize[i], 10 + i) << i;
+  EXPECT_EQ(human->monster.modelId, 8001) << "the model row's block is filled as the dialog fills it";
+  EXPECT_EQ(human->weapon.modelId, 0) << "started from nothing, not from the dialogs' choice";
+
+  const std::optional<CharacterChoice> monster = choiceFromSheetRow(SelectionSheet::BNpcBase, 1);
+  ASSERT_TRUE(monster);
+  EXPECT_EQ(monster->kind, kKindMonster);
+  EXPECT_EQ(monster->monster.bodyId, 42);
+  const std::optional<CharacterChoice> mount = choiceFromSheetRow(SelectionSheet::Mount, 1);
+  ASSERT_TRUE(mount);
+  EXPECT_EQ(mount->kind, kKindDemihuman);
+  EXPECT_EQ(mount->demihuman.demihumanId, 701);
+  ASSERT_TRUE(choiceFromSheetRow(SelectionSheet::Companion, 1));
+  EXPECT_FALSE(choiceFromSheetRow(SelectionSheet::Companion, 2)) << "a row that chooses nothing";
+
+  // From a given start, cells the row does not fill keep the start's values.
+  CharacterChoice start;
+  start.weapon.modelId = 77;
+  start.monster.variant = 200;
+  const std::optional<CharacterChoice> onStart = choiceFromSheetRow(SelectionSheet::ENpcBase, 1, start);
+  ASSERT_TRUE(onStart);
+  EXPECT_EQ(onStart->weapon.modelId, 77);
+  EXPECT_EQ(onStart->monster.variant, 5);
+
+  EXPECT_EQ(std::memcmp(&ui::characterChoice(), &dialogs, sizeof dialogs), 0);
 }
 
 TEST_F(SelectionApply, MissingSheetsChooseNothing) {

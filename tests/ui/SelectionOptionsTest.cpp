@@ -1,5 +1,6 @@
 // The selection dialog's choices given on a command line.
 #include "SelectionSheets.h"
+#include "ui/CharacterChoice.h"
 #include "ui/SelectionOptions.h"
 
 namespace qorin::test {
@@ -41,8 +42,11 @@ TEST_F(SelectionOptionsTest, EachOptionAppliesItsRow) {
   ASSERT_TRUE(run({"--enpc", "7"}, out, error));
   EXPECT_EQ(out.kind, 3);
   EXPECT_EQ(out.label, "(#7)");
-  EXPECT_EQ(ui::characterKind(), 3);
-  EXPECT_EQ(ui::monsterBlock().modelId, 8001);
+  // The choice is the outcome's; the dialogs' own is not touched.
+  EXPECT_EQ(out.choice.kind, kKindMonster);
+  EXPECT_EQ(out.choice.monster.modelId, 8001);
+  EXPECT_EQ(ui::characterKind(), kKindNone);
+  EXPECT_EQ(ui::monsterBlock().modelId, 0);
 
   ASSERT_TRUE(run({"--bnpc", "4"}, out, error));
   EXPECT_EQ(out.kind, 2);
@@ -51,8 +55,10 @@ TEST_F(SelectionOptionsTest, EachOptionAppliesItsRow) {
   ASSERT_TRUE(run({"--mount", "1"}, out, error));
   EXPECT_EQ(out.kind, 2);
   EXPECT_EQ(out.label, "Wagon");
-  EXPECT_EQ(ui::characterKind(), 2);
-  EXPECT_EQ(ui::demihumanBlock().demihumanId, 701);
+  EXPECT_EQ(out.choice.kind, kKindDemihuman);
+  EXPECT_EQ(out.choice.demihuman.demihumanId, 701);
+  EXPECT_EQ(out.choice.monster.modelId, 0) << "each choice starts from nothing";
+  EXPECT_EQ(ui::demihumanBlock().demihumanId, 0);
 
   ASSERT_TRUE(run({"--minion", "2"}, out, error));
   EXPECT_EQ(out.kind, 3);
@@ -61,7 +67,8 @@ TEST_F(SelectionOptionsTest, EachOptionAppliesItsRow) {
   // A row that chooses nothing is no error; the kind becomes 0.
   ASSERT_TRUE(run({"--bnpc", "9"}, out, error));
   EXPECT_EQ(out.kind, 0);
-  EXPECT_EQ(ui::characterKind(), 0);
+  EXPECT_EQ(out.choice.kind, kKindNone);
+  EXPECT_EQ(ui::characterKind(), kKindNone);
 }
 
 TEST_F(SelectionOptionsTest, NoneOrSeveralAreRefused) {

@@ -59,7 +59,7 @@ template <int (*Apply)(uint32_t), uint32_t Row>
 bool dialog(CharacterChoice& c) {
   const int kind = Apply(Row);
   c = ui::characterChoice();
-  c.kind = kind;  // the dialog sets the wanted kind from what its apply gave
+  c.kind = static_cast<CharacterKind>(kind);  // the dialog sets the wanted kind from what its apply gave
   return kind != 0;
 }
 

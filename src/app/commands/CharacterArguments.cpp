@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "chara/CQorinCharactor.h"
-#include "ui/CharacterChoice.h"
 
 namespace qorin::app {
 
@@ -142,12 +141,13 @@ bool applyCharacterSelection(const CharacterOptions& options, CharacterArguments
   if (!out.fromSelection) return true;
   ui::SelectionOutcome outcome;
   if (!ui::applySelectionOptions(options.selection, outcome, error)) return false;
-  out.kind = ui::characterKind();
+  const CharacterChoice& choice = outcome.choice;
+  out.kind = choice.kind;
   switch (out.kind) {
-    case kKindHuman: out.human = ui::humanBlock(); break;
-    case kKindDemihuman: out.demihuman = ui::demihumanBlock(); break;
-    case kKindMonster: out.body = ui::monsterBlock(); break;
-    case kKindWeapon: out.body = ui::weaponBlock(); break;
+    case kKindHuman: out.human = choice.human; break;
+    case kKindDemihuman: out.demihuman = choice.demihuman; break;
+    case kKindMonster: out.body = choice.monster; break;
+    case kKindWeapon: out.body = choice.weapon; break;
     default:
       error = outcome.nothingBecause.empty() ? "that row chooses no character" : outcome.nothingBecause;
       return false;

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "chara/CharacterKind.h"
 #include "chara/HumanParams.h"
 #include "ui/SelectionOptions.h"
 
@@ -24,7 +25,7 @@ struct CharacterOptions {
 
 // The character named: its kind and the block of that kind.
 struct CharacterArguments {
-  int kind = 0;
+  CharacterKind kind = kKindNone;
   HumanParams human{};
   DemihumanParams demihuman{};
   MonsterParams body{};  // the monster or the weapon

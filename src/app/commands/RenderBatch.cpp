@@ -35,7 +35,7 @@
 #include "render/RenderFrame.h"
 #include "resource/FileProblems.h"
 #include "sheets/DataSheet.h"
-#include "ui/SelectionApply.h"
+#include "chara/SelectionSheet.h"
 
 namespace qorin::app {
 
@@ -62,37 +62,37 @@ struct BatchSettings {
 };
 
 // A selection sheet by its option's name or the sheet's own.
-struct SelectionSheet {
+struct BatchSheet {
   const char* option;
-  const char* sheet;
-  int (*apply)(uint32_t row);
+  SelectionSheet sheet;
 };
-constexpr SelectionSheet kSelectionSheets[] = {
-    {"enpc", "ENpcBase", ui::applyENpcBase},
-    {"bnpc", "BNpcBase", ui::applyBNpcBase},
-    {"mount", "Mount", ui::applyMount},
-    {"minion", "Companion", ui::applyCompanion},
+constexpr BatchSheet kBatchSheets[] = {
+    {"enpc", SelectionSheet::ENpcBase},
+    {"bnpc", SelectionSheet::BNpcBase},
+    {"mount", SelectionSheet::Mount},
+    {"minion", SelectionSheet::Companion},
 };
 
-const SelectionSheet* findSelectionSheet(const std::string& name) {
+const BatchSheet* findBatchSheet(const std::string& name) {
   auto same = [](const std::string& a, const char* b) {
     return std::equal(a.begin(), a.end(), b, b + std::strlen(b),
                       [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
   };
-  for (const SelectionSheet& s : kSelectionSheets)
-    if (same(name, s.option) || same(name, s.sheet)) return &s;
+  for (const BatchSheet& s : kBatchSheets)
+    if (same(name, s.option) || same(name, selectionSheetName(s.sheet))) return &s;
   return nullptr;
 }
 
 // Every row of the sheet that chooses a character, named by its row.
-bool sheetItems(const SelectionSheet& selection, std::vector<BatchItem>& items, std::string& error) {
+bool sheetItems(const BatchSheet& selection, std::vector<BatchItem>& items, std::string& error) {
   std::vector<uint32_t> rows;
-  if (!listSheetRows(selection.sheet, rows)) {
-    error = std::string("cannot read sheet ") + selection.sheet;
+  const char* sheet = selectionSheetName(selection.sheet);
+  if (!listSheetRows(sheet, rows)) {
+    error = std::string("cannot read sheet ") + sheet;
     return false;
   }
   for (uint32_t row : rows) {
-    if (selection.apply(row) == 0) continue;
+    if (!choiceFromSheetRow(selection.sheet, row)) continue;
     items.push_back(BatchItem{std::to_string(row), selection.option, std::to_string(row), 0, ""});
   }
   return true;
@@ -273,8 +273,8 @@ int runRenderBatch(const std::vector<std::string>& args) {
     return value && *value ? std::optional<std::string>(value) : std::nullopt;
   };
   if (!chooseBatchShard(shardText, shards, environment, shard, error)) return fail(error);
-  const SelectionSheet* selection = nullptr;
-  if (sheetOption->count() > 0 && !(selection = findSelectionSheet(sheetName)))
+  const BatchSheet* selection = nullptr;
+  if (sheetOption->count() > 0 && !(selection = findBatchSheet(sheetName)))
     return fail("--sheet needs ENpcBase, BNpcBase, Mount or Companion (or enpc, bnpc, mount, minion)");
 
   std::vector<BatchItem> items;

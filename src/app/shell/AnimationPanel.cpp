@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/shell/ViewerControls.h"
+#include "sheets/Utf8Text.h"
 
 namespace qorin::app {
 
@@ -91,8 +92,16 @@ void AnimationPanel::draw(float x, float y, float width, float height, const CQo
         ImGui::TextDisabled("No animation matches \"%s\".", filter_);
       }
       if (!controls.chosenAnimation.empty() && ImGui::Selectable("(idle animations)")) choose("");
-      for (const std::string& name : shown)
-        if (ImGui::Selectable(name.c_str(), name == controls.chosenAnimation)) choose(name);
+      // A name from a damaged file may hold bytes that are not UTF-8: shown
+      // with U+FFFD in their place, chosen by its own bytes.
+      std::string label;
+      for (size_t i = 0; i < shown.size(); ++i) {
+        label.clear();
+        appendUtf8Replacing(label, shown[i]);
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(label.c_str(), shown[i] == controls.chosenAnimation)) choose(shown[i]);
+        ImGui::PopID();
+      }
     }
     ImGui::EndChild();
   }

@@ -33,7 +33,7 @@ bool runToolbarCommand(int command) {
     if (c.id != command) continue;
     for (DialogId id : c.shown) ui::showDialog(id);
     for (DialogId id : c.hidden) ui::hideDialog(id);
-    if (c.characterKind != kKindUnchanged) ui::characterKind() = c.characterKind;
+    if (c.characterKind != kKindUnchanged) ui::characterKind() = static_cast<CharacterKind>(c.characterKind);
     // The view is drawn again by the next frame; nothing else to repaint.
     viewState() = kViewStateShowing;
     return true;

@@ -14,6 +14,7 @@
 #include "render/FrameProjection.h"
 #include "render/RenderDevice.h"
 #include "resource/FileProblems.h"
+#include "sheets/Utf8Text.h"
 #include "ui/CharacterChoice.h"
 
 namespace qorin::app {
@@ -21,18 +22,19 @@ namespace qorin::app {
 std::string describeChoice(const CharacterChoice& choice) {
   char text[128];
   switch (choice.kind) {
-    case 1:
+    case kKindHuman:
       std::snprintf(text, sizeof text, "Human c%04u hair %u face %u", unsigned(choice.human.raceCode),
                     unsigned(choice.human.hairId), unsigned(choice.human.faceId));
       return text;
-    case 2:
+    case kKindDemihuman:
       std::snprintf(text, sizeof text, "Demihuman d%04u", unsigned(choice.demihuman.demihumanId));
       return text;
-    case 3:
-    case 4: {
-      const MonsterParams& p = choice.kind == 3 ? choice.monster : choice.weapon;
-      std::snprintf(text, sizeof text, "%s %c%04u b%04u v%u", choice.kind == 3 ? "Monster" : "Weapon",
-                    choice.kind == 3 ? 'm' : 'w', unsigned(p.modelId), unsigned(p.bodyId), unsigned(p.variant));
+    case kKindMonster:
+    case kKindWeapon: {
+      const bool monster = choice.kind == kKindMonster;
+      const MonsterParams& p = monster ? choice.monster : choice.weapon;
+      std::snprintf(text, sizeof text, "%s %c%04u b%04u v%u", monster ? "Monster" : "Weapon",
+                    monster ? 'm' : 'w', unsigned(p.modelId), unsigned(p.bodyId), unsigned(p.variant));
       return text;
     }
     default:
@@ -63,6 +65,12 @@ void ViewerWindowParts::install(ApplicationHooks& hooks) {
   hooks.statusFacts = [this](StatusFacts& facts) { statusFacts(facts); };
   hooks.viewHint = [this] { return viewHint(); };
   hooks.frameCharacter = [this] { frameCharacter(); };
+  // The character was made from the old game's files: the next frame makes
+  // it again from the new game's.
+  hooks.gameFolderChanging = [this] {
+    frame_.release();
+    lastDrawn_ = false;
+  };
 }
 
 // The back buffer is the 1024 x 1024 the viewer makes it with, or the view's
@@ -97,7 +105,7 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
     if (const CQorinAnimation* playing = c->currentAnimation()) {
       char name[kAnimationNameBytes + 1];
       uint32_t extra[2];
-      if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) facts.animation = name;
+      if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) appendUtf8Replacing(facts.animation, name);
       facts.animationTime = viewerControls().shownTime;
     }
   }
@@ -107,7 +115,8 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
   const auto& problems = fileProblems();
   for (auto it = problems.rbegin(); it != problems.rend(); ++it) {
     if (isAnimationPattern(it->path)) continue;
-    facts.lastProblem = std::string(fileProblemName(it->problem)) + " " + it->path;
+    facts.lastProblem = std::string(fileProblemName(it->problem)) + " ";
+    appendUtf8Replacing(facts.lastProblem, it->path);
     break;
   }
   facts.message = export_.status();
@@ -117,11 +126,11 @@ std::string ViewerWindowParts::viewHint() const {
   if (viewState() != kViewStateShowing)
     return "Choose what to show with the toolbar:\n1 Select Model, 2 Weapon, 3 Character Edit";
   // The weapon kind with no weapon picked yet draws an empty model.
-  if (ui::characterKind() == 4 && ui::weaponBlock().modelId == 0)
+  if (ui::characterKind() == kKindWeapon && ui::weaponBlock().modelId == 0)
     return "No weapon picked: choose one in the Weapon\ndialog (toolbar 2), or an entry in Select Model";
   if (lastDrawn_) return "";
   switch (ui::characterKind()) {
-    case 0:
+    case kKindNone:
       return "Pick a character in Select Model\n(toolbar 1)";
     default:
       return "Nothing to draw for this choice";

@@ -1,8 +1,8 @@
-#include "ui/SheetCells.h"
+#include "sheets/SheetCells.h"
 
 #include "sheets/DataSheet.h"
 
-namespace qorin::ui {
+namespace qorin {
 
 bool readSheetNumber(const char* sheet, uint32_t row, uint32_t column, uint64_t& value) {
   uint64_t buffer = 0;
@@ -23,4 +23,4 @@ uint64_t sheetNumberOr(const char* sheet, uint32_t row, uint32_t column, uint64_
   return value;
 }
 
-}  // namespace qorin::ui
+}  // namespace qorin

@@ -1,14 +1,14 @@
 #pragma once
-// Reading number cells for the dialogs. A cell that cannot be read (missing
-// sheet, row or column, a text cell, or a type the reader leaves unconverted)
-// leaves its target unchanged; a readable value is widened or cut to the
-// target's width, so a byte column fills a 16-bit field and a 32-bit column a
-// whole equipment entry.
+// Reading number cells, for the selection and the dialogs. A cell that cannot
+// be read (missing sheet, row or column, a text cell, or a type the reader
+// leaves unconverted) leaves its target unchanged; a readable value is widened
+// or cut to the target's width, so a byte column fills a 16-bit field and a
+// 32-bit column a whole equipment entry.
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
-namespace qorin::ui {
+namespace qorin {
 
 // The cell as an unsigned number; false when it holds none.
 bool readSheetNumber(const char* sheet, uint32_t row, uint32_t column, uint64_t& value);
@@ -31,4 +31,4 @@ bool assignSheetNumber(const char* sheet, uint32_t row, uint32_t column, T& targ
 // The cell, or fallback when it holds no number.
 uint64_t sheetNumberOr(const char* sheet, uint32_t row, uint32_t column, uint64_t fallback);
 
-}  // namespace qorin::ui
+}  // namespace qorin
