@@ -44,7 +44,7 @@ TEST_F(ReplayCommandTest, ReplayDrawsThePictureRenderWrote) {
   ASSERT_GT(file.size(), 32u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "QD9R");
   // Only the picture and the recording: the recording's temporary is gone.
-  EXPECT_EQ(folderEntries(out.path()), (std::vector<std::string>{"frame.qd9", "qorintool.ini", "rendered.png"}));
+  EXPECT_EQ(folderEntries(out.path()), (std::vector<std::string>{"frame.qd9", "rendered.png"}));
 
   r = qorinview("replay " + quoted(recording) + " --out " + quoted(replayed));
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -58,16 +58,16 @@ TEST_F(ReplayCommandTest, RefusalsSayWhy) {
   const struct {
     const char* what;
     std::string arguments;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"a capture of many frames", renderMonster("--out " + quoted(out.path() / "a.webp") +
                                                  " --frames 3 --record " + quoted(out.path() / "a.qd9")),
        "--record takes one frame"},
       {"a recording into a missing folder",
        renderMonster("--out " + quoted(png) + " --record " + quoted(out.path() / "missing" / "a.qd9")),
-       "cannot create a temporary file beside"},
+       "cannot write " + (out.path() / "missing" / "a.qd9").string() + ": No such file or directory"},
       {"a recording over a folder", renderMonster("--out " + quoted(png) + " --record " + quoted(game.path())),
-       "cannot rename the temporary file"},
+       "cannot write " + game.path().string() + ": Is a directory"},
       {"a replay of a missing file", "replay " + quoted(out.path() / "none.qd9") + " --out " + quoted(png),
        "cannot read"},
       {"a replay of a file that is no recording",

@@ -1,6 +1,6 @@
 #include "app/commands/FrameRecordingFile.h"
 
-#include "platform/core/CheckedFileWrite.h"
+#include "platform/core/AtomicFile.h"
 
 namespace qorin::app {
 
@@ -14,7 +14,7 @@ bool writeFrameRecording(gfx::RecordingDevice& recorder, const std::string& path
     return false;
   }
   const std::vector<uint8_t> bytes = recorder.takeRecording();
-  return writeFileChecked(path, bytes, error);
+  return writeFileAtomically(path, bytes, error);
 }
 
 }  // namespace qorin::app

@@ -1,6 +1,6 @@
 #pragma once
 // The frame recording of `render --record`: the recorder's bytes written
-// through the checked write, so a file there is a whole recording.
+// through the atomic writer, so a file there is a whole recording.
 #include <string>
 
 #include "platform/gfx/RecordingDevice.h"
