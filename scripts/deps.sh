@@ -17,6 +17,9 @@ packages=(
   # desktop entry's, AppStream entry's and manual page's own checkers.
   librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
+  # The comparison with Direct3D 9: Wine runs tools/d3d9replay, which
+  # MinGW-w64 builds as a 64-bit Windows program.
+  wine wine64 g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -116,6 +116,14 @@ void releaseDevice() {
   s.created = false;
 }
 
+RecordingDevice* recordDeviceCalls() {
+  DeviceState& s = state();
+  if (!s.device) return nullptr;
+  RecordingDevice* recorder = RecordingDevice::wrap(s.device, s.parameters);
+  s.device = recorder;
+  return recorder;
+}
+
 Device* renderDevice() { return state().device; }
 
 const D3DPRESENT_PARAMETERS& presentParameters() { return state().parameters; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/RecordingDevice.h"
 
 struct SDL_Window;
 
@@ -27,6 +28,12 @@ enum class DeviceSettingsWrite { Leave, Write };
 // window must have been made with SDL_WINDOW_OPENGL.
 int createDevice(SDL_Window* window, DeviceSettingsWrite settings = DeviceSettingsWrite::Leave);
 void releaseDevice();
+
+// Puts a recorder in front of the device just made, before anything is made
+// or set on it: every call up to the first Present becomes a frame recording
+// (platform/gfx/FrameRecordFormat.h), taken from the recorder afterwards.
+// Null when there is no device. The recorder lives as the device does.
+gfx::RecordingDevice* recordDeviceCalls();
 
 // The device, or null before createDevice succeeded / after releaseDevice.
 gfx::Device* renderDevice();

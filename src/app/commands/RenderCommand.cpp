@@ -1,12 +1,13 @@
 // qorinview render --game DIR KIND --out FILE.png|.webp|.gif [--size WxH]
 //   [--anim NAME] [--time SECONDS] [--yaw R] [--pitch R] [--distance D]
 //   [--transparent] [--background RRGGBB] [--supersample N]
-//   [--frames N [--fps F] [--turntable] [--quality Q]]
+//   [--frames N [--fps F] [--turntable] [--quality Q]] [--record FILE.qd9]
 // One frame of the viewer on a headless device, the picture it presents
 // written in the format of --out's extension; with --frames, N frames from
 // --time on at F a second into an animated WebP or GIF or numbered PNGs (an
 // --out such as walk%03d.png). With --batch LIST or --sheet NAME it draws
-// many characters in one run (RenderBatch).
+// many characters in one run (RenderBatch). --record writes every device call
+// of the frame as a frame recording (FrameRecordingFile).
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <climits>
@@ -26,6 +27,7 @@
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
 #include "app/commands/FileWarnings.h"
+#include "app/commands/FrameRecordingFile.h"
 #include "app/commands/RenderBatch.h"
 #include "app/commands/RenderPicture.h"
 #include "app/shell/GameFolder.h"
@@ -257,6 +259,8 @@ int runRender(const std::vector<std::string>& args) {
                "turn the camera once around over the frames from --yaw (framed to fit unless --distance)");
   CLI::Option* qualityOption =
       cli.add_option("--quality", quality, "lossy WebP of this quality, 0 to 100 (default lossless)");
+  std::string recordPath;
+  cli.add_option("--record", recordPath, "also write every device call of the frame to this file (.qd9)");
   cli.footer("Many characters in one run: qorinview render --batch LIST | --sheet NAME --out-dir DIR "
              "(qorinview render --batch LIST --help)");
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
@@ -278,6 +282,11 @@ int runRender(const std::vector<std::string>& args) {
     return fail("--quality needs 0 to 100");
   if (captureOptions.turntable && captureOptions.frames == 0) return fail("--turntable needs --frames");
   if (fpsOption->count() > 0 && captureOptions.frames == 0) return fail("--fps needs --frames");
+  if (!recordPath.empty() && captureOptions.frames != 0) return fail("--record takes one frame: leave out --frames");
+  // A recording starts from the device as it was made: its back buffer is
+  // the device's own size.
+  if (!recordPath.empty() && supersampleOption->count() > 0)
+    return fail("--record draws at the device's own size: leave out --supersample");
   std::optional<uint32_t> background;
   if (!backgroundText.empty() && !(background = parseBackground(backgroundText)))
     return fail("--background needs RRGGBB, six hexadecimal digits such as 202020");
@@ -301,6 +310,7 @@ int runRender(const std::vector<std::string>& args) {
     return fail("the device cannot draw " + std::to_string(backBuffer.width) + " x " +
                 std::to_string(backBuffer.height) + " frames");
   }
+  gfx::RecordingDevice* recorder = recordPath.empty() ? nullptr : recordDeviceCalls();
 
   CharacterChoice choice = chooseCharacter(character);
   FrameInputs inputs;
@@ -314,7 +324,8 @@ int runRender(const std::vector<std::string>& args) {
   inputs.viewWidth = size->width;
   inputs.viewHeight = size->height;
   inputs.background = background;
-  const Outcome outcome = capture(*plan, captureOptions, out, *size, inputs);
+  Outcome outcome = capture(*plan, captureOptions, out, *size, inputs);
+  if (recorder && outcome.code == 0 && !writeFrameRecording(*recorder, recordPath, error)) outcome = failed(error);
   releaseDevice();
   printFileWarnings("render");
   if (outcome.code != 0) return fail(outcome.message, outcome.code);

@@ -94,9 +94,12 @@ bool GlDevice::init(const D3DPRESENT_PARAMETERS& parameters, std::string& error)
   core_->robust = (flags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT) != 0;
   core_->s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 
-  // Direct3D's depth range and upper-left origin: surfaces keep their top
-  // row first, exactly as textures are laid out.
-  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  // Direct3D's depth range. The vertex shaders turn y over, so surfaces
+  // keep their top row first, exactly as textures are laid out. (The
+  // upper-left clip origin would do the same, but the rasteriser then
+  // settles pixel centres lying exactly on an edge the other way round from
+  // Direct3D's top-left rule once the picture sits exactly half a pixel off.)
+  glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 
   parameters_ = parameters;
   uint32_t width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;

@@ -267,16 +267,15 @@ void GlDevice::bindTargets() {
 void GlDevice::updateViewport() {
   if (!viewportDirty_) return;
   viewportDirty_ = false;
-  // The upper-left origin makes Y count rows from the top, as Direct3D does.
+  // Window y counts rows from the top, as Direct3D's does: the vertex
+  // shaders turn clip-space y over (with OpenGL's lower-left origin).
   glViewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
   glDepthRangef(viewport_.MinZ, viewport_.MaxZ);
   // Direct3D 9 samples pixels at whole-number coordinates, OpenGL at the
-  // centres: move the picture half a pixel right and down. A hair less than
-  // half, so an edge on a whole number lands just before the centre and the
-  // tie goes the way Direct3D's top-left rule sends it (OpenGL's rule counts
-  // rows the other way).
-  constexpr float kNearlyHalf = 63.0f / 64.0f;
-  float halfPixel[4] = {kNearlyHalf / float(viewport_.Width), -kNearlyHalf / float(viewport_.Height), 0.0f, 0.0f};
+  // centres: the picture moves half a pixel right and down (window y counts
+  // rows from the top). Exactly half: a hair less would sample every
+  // texture and interpolated value that much off.
+  float halfPixel[4] = {1.0f / float(viewport_.Width), 1.0f / float(viewport_.Height), 0.0f, 0.0f};
   glNamedBufferSubData(deviceBlock_, 0, sizeof(halfPixel), halfPixel);
 }
 

@@ -209,11 +209,12 @@ void GlDevice::applyRenderState(D3DRENDERSTATETYPE state) {
                     value == D3DFILL_POINT ? GL_POINT : value == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
       break;
     case D3DRS_CULLMODE:
-      // The upper-left origin negates OpenGL's facing area, so winding is
-      // judged as the picture shows it: Direct3D's front faces, clockwise on
-      // screen, are clockwise for OpenGL too. Setting the front face here as
-      // well keeps gl_FrontFacing (vFace) right whatever the cull mode.
-      glFrontFace(GL_CW);
+      // The vertex shaders turn y over so that window rows count from the
+      // top: Direct3D's front faces, clockwise as the picture shows them,
+      // wind counter-clockwise in OpenGL's window coordinates. Setting the
+      // front face here as well keeps gl_FrontFacing (vFace) right whatever
+      // the cull mode.
+      glFrontFace(GL_CCW);
       if (value == D3DCULL_CW || value == D3DCULL_CCW) {
         glEnable(GL_CULL_FACE);
         glCullFace(value == D3DCULL_CW ? GL_FRONT : GL_BACK);

@@ -783,7 +783,8 @@ class Translator {
         if (writtenRast_.count(kRastPointSize)) epi += "  gl_PointSize = oPts.x;\n";
       }
       if (position.empty()) position = "vec4(0.0)";
-      epi = "  gl_Position = " + position + ";\n  gl_Position.xy += halfPixel.xy * gl_Position.w;\n" + epi;
+      epi = "  gl_Position = " + position + ";\n  gl_Position.y = -gl_Position.y;\n"
+            "  gl_Position.xy += halfPixel.xy * gl_Position.w;\n" + epi;
     } else {
       detail->varyings = psInputs_;
       for (uint32_t target : writtenTargets_)

@@ -14,8 +14,9 @@
 // - Integer constants: binding 2 (vertex) and 3 (pixel), ivec4 i[16].
 // - Boolean constants: binding 4 (vertex) and 5 (pixel), ivec4 b[16] (x used).
 // - Device values: binding 6, block QorinDevice { vec4 halfPixel; }, where
-//   halfPixel.xy is added, times w, to the clip-space position so that pixel
-//   centres fall on whole-number coordinates as in Direct3D 9.
+//   halfPixel.xy is added, times w, to the clip-space position (after y is
+//   turned over) so that pixel centres fall on whole-number coordinates as
+//   in Direct3D 9.
 // - Samplers: pixel shader sampler s on texture unit s (0 to 15), vertex
 //   shader sampler s on unit 16 + s (0 to 3), typed 2D, cube or volume by
 //   their dcl unless the link is told the texture bound there is of another
@@ -23,8 +24,9 @@
 // - Vertex attributes: one location per vertex shader input dcl, listed in
 //   LinkedShaderPair::attributes with its usage and usage index so the device
 //   can bind the vertex declaration's elements.
-// - Clip space: z from 0 to 1 and the upper-left origin, as set with
-//   glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) by the device.
+// - Clip space: z from 0 to 1, as set with glClipControl(GL_LOWER_LEFT,
+//   GL_ZERO_TO_ONE) by the device; the vertex shader negates y, so window
+//   rows count from the top as Direct3D's do.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -155,6 +155,9 @@ TEST_F(DrawStateTest, ConstantsGoUpOncePerDrawAndPairsLinkOnce) {
 // made on it are released; a linked pair stays in the device's bounded
 // program cache for the next shaders made from the same bytecode.
 TEST_F(DrawStateTest, LiveObjectsAreCountedUntilReleased) {
+  // Shaders an earlier test left bound would go when this one binds its own.
+  device()->SetVertexShader(nullptr);
+  device()->SetPixelShader(nullptr);
   const LiveObjectCounts start = device()->liveObjects();
   EXPECT_GE(start.surfaces, 1u);  // the back buffer at least
   {

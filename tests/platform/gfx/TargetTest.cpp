@@ -78,6 +78,43 @@ TEST_F(TargetTest, PixelCentresLieOnWholeCoordinates) {
   EXPECT_EQ(image.argb(1, 3), 0xFFFFFFFFu);
 }
 
+// Values interpolated over a full-target quad are taken exactly at the whole
+// numbers: pixel (x, y) reads (x / width, y / height). The device once moved
+// the picture a 128th of a pixel short of half, and every texture lookup was
+// that far off what Direct3D 9 samples (a frame of the demo's sword differed
+// in 300 pixels, all on its tile texture seen edge-on); a top edge through a
+// row of pixel centres still takes that row (the second draw).
+TEST_F(TargetTest, InterpolatedValuesAreTakenAtWholeNumberCoordinates) {
+  RefPtr<Texture> target;
+  ASSERT_EQ(device()->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A32B32G32R32F, D3DPOOL_DEFAULT,
+                                    target.put()),
+            D3D_OK);
+  RefPtr<Surface> back, level;
+  ASSERT_EQ(device()->GetRenderTarget(0, back.put()), D3D_OK);
+  ASSERT_EQ(target->GetSurfaceLevel(0, level.put()), D3D_OK);
+  ASSERT_EQ(device()->SetRenderTarget(0, level.get()), D3D_OK);
+  device()->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ASSERT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+  RefPtr<PixelShader> ps = pixelShader("ps_3_0\ndcl_texcoord v0\nmov oC0, v0\n");
+  ASSERT_EQ(drawRect(ps.get(), -1, 1, 1, -1), D3D_OK);
+  // The lower half again, its top edge exactly on row kSize / 2's centres.
+  ASSERT_EQ(drawRect(ps.get(), -1, 0, 1, -1, 0.5f, 1.0f), D3D_OK);
+  PixelImage image;
+  ASSERT_EQ(device()->ReadSurfacePixels(level.get(), image), D3D_OK);
+  device()->SetRenderTarget(0, back.get());
+  device()->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  for (uint32_t y = 0; y < kSize; ++y) {
+    for (uint32_t x = 0; x < kSize; ++x) {
+      const Vector4 got = image.at(x, y);
+      const float lowerHalf = y >= kSize / 2 ? 1.0f : 0.0f;
+      const float v = lowerHalf > 0 ? float(y - kSize / 2) / (kSize / 2) : float(y) / kSize;
+      EXPECT_NEAR(got.x, float(x) / kSize, 1e-6f) << x << "," << y;
+      EXPECT_NEAR(got.y, v, 1e-6f) << x << "," << y;
+      EXPECT_EQ(got.z, lowerHalf) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(TargetTest, RenderToTextureThenSampleIt) {
   RefPtr<Texture> target;
   ASSERT_EQ(D3DXCreateTexture(device(), 512, 512, 0, D3DUSAGE_RENDERTARGET, D3DFMT_A16B16G16R16, D3DPOOL_DEFAULT,

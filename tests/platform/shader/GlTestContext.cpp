@@ -26,10 +26,10 @@ bool GlTestContext::init() {
   std::string error;
   context_ = gfx::createGlContext(nullptr, true, error);
   if (!context_ || !context_->makeCurrent()) return false;
-  glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-  // With the upper-left origin OpenGL judges facing as the picture shows it:
-  // Direct3D's front faces, clockwise on screen, are clockwise here too.
-  glFrontFace(GL_CW);
+  glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  // The vertex shaders turn y over so rows count from the top: Direct3D's
+  // front faces, clockwise on screen, wind counter-clockwise for OpenGL.
+  glFrontFace(GL_CCW);
   glGenBuffers(7, buffers_);
   return true;
 }
@@ -85,10 +85,9 @@ std::vector<Float4> GlTestContext::draw(GLuint program, const shader::LinkedShad
   upload(4, 16, bools(setup.vsBools));
   upload(5, 16, bools(setup.psBools));
   // Pixel centres of Direct3D 9: the picture moves half a pixel right and
-  // down, a little less so that edges through pixel centres fall as
-  // Direct3D's top-left rule puts them (a full-target quad covers every pixel).
-  const float shift = 63.0f / 64.0f;
-  std::map<int, Float4> device = {{0, {shift / setup.width, -shift / setup.height, 0, 0}}};
+  // down (a full-target quad still covers every pixel, as Direct3D's
+  // top-left rule has it).
+  std::map<int, Float4> device = {{0, {1.0f / setup.width, 1.0f / setup.height, 0, 0}}};
   upload(6, 1, floats(device));
   for (auto& [unit, texture] : setup.textures) glBindTextureUnit(unit, texture);
 

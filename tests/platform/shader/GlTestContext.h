@@ -1,7 +1,7 @@
 #pragma once
 // A headless OpenGL 4.5 context for the translator's tests: compiles and
 // links the GLSL of a shader pair and draws one quad into a float target the
-// way the device does (upper-left origin, depth 0 to 1, constants in uniform
+// way the device does (rows from the top, depth 0 to 1, constants in uniform
 // blocks, samplers on their units), then reads the pixels back.
 #include <epoxy/gl.h>
 
