@@ -45,7 +45,7 @@ void ModelessDialog::draw(int placeIndex) {
   if (inPanel) {
     ImGui::SetNextWindowPos(ImVec2(panelPlace_.x, panelPlace_.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(panelPlace_.width, panelPlace_.height), ImGuiCond_Always);
-    ImGui::SetNextWindowCollapsed(collapsed_, ImGuiCond_Always);
+    ImGui::SetNextWindowCollapsed(collapsed_, ImGuiCond_Appearing);
     flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
   } else {
     float step = 24.0f * static_cast<float>(placeIndex);

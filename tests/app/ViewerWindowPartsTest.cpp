@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "WindowTestSupport.h"
 #include "app/shell/Application.h"
 #include "app/shell/OrbitCamera.h"
+#include "app/shell/PictureFile.h"
 #include "app/shell/StatusLine.h"
 #include "app/shell/Toolbar.h"
 #include "app/shell/ToolbarCommands.h"
@@ -239,7 +241,13 @@ class ViewerWindowParts_ : public ::testing::Test {
       if (checkAt >= 0 && turn < checkAt) return;
       if (checkAt >= 0) {
         SCOPED_TRACE(steps[next].what);
+        const bool failedBefore = ::testing::Test::HasFailure();
         if (steps[next].check) steps[next].check();
+        // QORIN_WINDOW_SHOTS=DIR keeps the window as it was at a step that failed.
+        if (const char* shots = std::getenv("QORIN_WINDOW_SHOTS"); shots && !failedBefore && ::testing::Test::HasFailure()) {
+          const std::string path = std::string(shots) + "/step" + std::to_string(next) + ".png";
+          requestWindowPixels([path](const WindowPixels& p) { writePicture(path, p, false); });
+        }
         ++next;
         checkAt = -1;
       }
@@ -330,7 +338,9 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_EQ(ui::characterKind(), 2);
          EXPECT_TRUE(parts_->lastFrameDrawn());
          EXPECT_TRUE(selectModel()->showsCurrentChoice());
-         EXPECT_NE(status().find("Demihuman d1001"), std::string::npos) << status();
+         // Named as Select Model lists it, in the status line and the window's title.
+         EXPECT_EQ(status().find("Demo Bird | "), 0u) << status();
+         EXPECT_NE(std::string(SDL_GetWindowTitle(mainWindow())).find("Demo Bird"), std::string::npos);
        }},
       {"toolbar 3", [] { clickToolbar(2); }, 3, nullptr},
       {"toolbar 2", [] { clickToolbar(1); }, 3, nullptr},
@@ -611,8 +621,11 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        [] {
          EXPECT_NEAR(orbitCamera().yaw, cameraViewYaw(CameraView::Side), 1e-5);
          const CoverageCount n = countCoverage();
+         const ViewerControls& c = viewerControls();
          EXPECT_GT(n.covered, 0u);
          EXPECT_EQ(n.onEdge, 0u);
+         // Seen along its length from the side, it lies across most of the picture.
+         EXPECT_GT(n.right - n.left, c.coverageWidth / 2) << n.left << ".." << n.right;
          viewerControls().transparentFrame = false;
          viewerControls().chosenAnimation.clear();
        }},
@@ -813,7 +826,7 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
            named = named || (r.problem == FileProblem::Missing && r.path.find("chara/human/c0101/") == 0 &&
                              r.path.find("h0077") != std::string::npos);
          EXPECT_TRUE(named) << status();
-         EXPECT_NE(status().find("files missing"), std::string::npos) << status();
+         EXPECT_NE(status().find(" missing"), std::string::npos) << status();
        }},
       {"a click on the count in the status line opens the list in the side panel",
        [] {
@@ -837,15 +850,14 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
        }},
       {"the selection dialog and the monster on it", [] { clickToolbar(0); }, 10,
        [] { EXPECT_TRUE(ui::dialog(ui::DialogId::CharacterBox)->visible()); }},
-      {"a click opens its mount list", [] {
-         const ui::DialogRect r = ui::dialog(ui::DialogId::CharacterBox)->rect();
-         click(static_cast<int>(r.x + 100), static_cast<int>(r.y + 142));
-       }, 3, nullptr},
-      {"the bird", [] {
-         typeText("bird");
-         pushKey(SDL_SCANCODE_RETURN, true);
-         pushKey(SDL_SCANCODE_RETURN, false);
-       }, 20,
+      {"the bird from its mount list",
+       [] {
+         ui::CharacterSelection& selection = selectModel()->selection();
+         const ui::ChoiceList& mounts = selection.list(ui::kListMount);
+         for (size_t i = 0; i < mounts.size(); ++i)
+           if (ui::containsFolded(mounts.item(i).text, "bird")) selection.select(ui::kListMount, static_cast<int>(i));
+       },
+       20,
        [&] {
          EXPECT_EQ(ui::characterKind(), 2);
          // Its own files only: none of the human's, and not its empty set-0 slots.

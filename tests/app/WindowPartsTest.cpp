@@ -262,6 +262,7 @@ TEST(CharacterFraming, TheBoxFillsNineTenthsOfThePictureFromAnyView) {
     camera.distance = f.distance;
     camera.targetX = f.targetX;
     camera.targetHeight = f.targetY;
+    camera.targetZ = f.targetZ;
     float widest = 0;
     for (int corner = 0; corner < 8; ++corner) {
       float px = 0, py = 0;
@@ -294,6 +295,7 @@ TEST(ViewerSettings, ComeBackAsTheyWereWritten) {
   choice.monster.modelId = 7;
   s.character = choice;
   s.characterName = "Townsfolk 49917";
+  s.toolbarCommand = 3002;
   const ViewerSettings back = parseViewerSettings(formatViewerSettings(s));
   EXPECT_EQ(back.windowWidth, 1400);
   EXPECT_EQ(back.windowHeight, 950);
@@ -306,6 +308,7 @@ TEST(ViewerSettings, ComeBackAsTheyWereWritten) {
   ASSERT_TRUE(back.character.has_value());
   EXPECT_EQ(std::memcmp(&*back.character, &choice, sizeof choice), 0);
   EXPECT_EQ(back.characterName, "Townsfolk 49917");
+  EXPECT_EQ(back.toolbarCommand, 3002);
 
   // The file as written, golden: what a user sees when opening it.
   ViewerSettings plain;

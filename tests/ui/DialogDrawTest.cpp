@@ -161,6 +161,7 @@ TEST_F(DialogDrawTest, AListOpensAtItsEntryWithItsFilterSelectedAndEscClosesIt) 
     const float y = static_cast<float>(index) * row;
     return y >= items->Scroll.y && y + row <= items->Scroll.y + items->Size.y;
   };
+  ImGui::GetIO().KeyMap[ImGuiKey_Escape] = 41;  // where the platform puts Esc (SDL's scancode)
   auto pressEscape = [&] {
     ImGuiIO& io = ImGui::GetIO();
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;

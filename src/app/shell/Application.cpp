@@ -60,6 +60,7 @@ struct RunningViewer {
   // the settings.
   int normalWidth = 0, normalHeight = 0;
   std::optional<int> normalX, normalY;
+  int lastCommand = 0;  // the toolbar's, for the settings
 };
 
 RunningViewer* running = nullptr;
@@ -198,12 +199,12 @@ void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
     }
     return;
   }
-  if (e.type == commandEventType()) runToolbarCommand(e.user.code);
+  if (e.type == commandEventType() && runToolbarCommand(e.user.code)) v.lastCommand = e.user.code;
 }
 
 // A middle-button drag in the view moves the point looked at: sideways along
-// x, up and down as an offset to the height the frame sets; a drag across the
-// whole view moves it by the camera's distance.
+// the view's horizontal, up and down as an offset to the height the frame
+// sets; a drag across the whole view moves it by the camera's distance.
 bool panWithMiddleButton(RunningViewer& v, const SDL_Event& e) {
   if (!v.panning) return false;
   if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_MIDDLE) {
@@ -217,6 +218,7 @@ bool panWithMiddleButton(RunningViewer& v, const SDL_Event& e) {
   OrbitCamera& camera = orbitCamera();
   const float dx = static_cast<float>(e.motion.x - v.panX) / w, dy = static_cast<float>(e.motion.y - v.panY) / h;
   camera.targetX -= dx * camera.distance * std::cos(camera.yaw);
+  camera.targetZ += dx * camera.distance * std::sin(camera.yaw);
   viewerControls().targetHeightOffset += dy * camera.distance;
   v.panX = e.motion.x;
   v.panY = e.motion.y;
@@ -313,6 +315,8 @@ void drawPanelSplitter(RunningViewer& v, float x, float top, float height) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  // Only the strip: ImGui's least window width would lie over the panel.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
   if (ImGui::Begin("##panelsplitter", nullptr, flags)) {
@@ -331,7 +335,7 @@ void drawPanelSplitter(RunningViewer& v, float x, float top, float height) {
                                                                                        : ImGuiCol_Separator));
   }
   ImGui::End();
-  ImGui::PopStyleVar(3);
+  ImGui::PopStyleVar(4);
 }
 
 // Why the view is empty, in its middle.
@@ -448,23 +452,26 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks, const Vie
 // What the settings bring back once the window and dialogs exist: the panel,
 // the picture's look, and the last character, shown as the toolbar command
 // that shows its kind would.
-void applySettings(const ViewerSettings& settings) {
+void applySettings(RunningViewer& v, const ViewerSettings& settings) {
   ViewerControls& controls = viewerControls();
   if (settings.sidePanelWidth > 0) controls.sidePanelWidth = settings.sidePanelWidth;
   controls.background = settings.background;
   controls.sharpPicture = settings.sharpPicture;
   if (!settings.character) return;
   ui::characterChoice() = *settings.character;
-  int command = kCommandSelectModel;
-  if (settings.characterName.empty() && settings.character->kind == 1) command = kCommandCharacterEdit;
-  if (settings.characterName.empty() && settings.character->kind == 4) command = kCommandWeapon;
+  int command = settings.toolbarCommand;
+  if (command != kCommandSelectModel && command != kCommandWeapon && command != kCommandCharacterEdit) {
+    command = kCommandSelectModel;
+    if (settings.characterName.empty() && settings.character->kind == 1) command = kCommandCharacterEdit;
+    if (settings.characterName.empty() && settings.character->kind == 4) command = kCommandWeapon;
+  }
   if (!settings.characterName.empty()) {
     ui::ChosenName& name = ui::chosenName();
     name.text = settings.characterName;
     name.kind = settings.character->kind;
     ++name.choices;
   }
-  runToolbarCommand(command);
+  if (runToolbarCommand(command)) v.lastCommand = command;
 }
 
 ViewerSettings currentSettings(const RunningViewer& v) {
@@ -481,6 +488,7 @@ ViewerSettings currentSettings(const RunningViewer& v) {
   if (viewState() == kViewStateShowing && ui::characterKind() >= 1 && ui::characterKind() <= 4) {
     settings.character = ui::characterChoice();
     if (v.hooks && v.hooks->characterListName) settings.characterName = v.hooks->characterListName();
+    settings.toolbarCommand = v.lastCommand;
   }
   return settings;
 }
@@ -587,8 +595,9 @@ int runApplication(const ApplicationHooks& hooks) {
   SDL_ShowWindow(viewer->window);
   SDL_RaiseWindow(viewer->window);
   ui::hideAllDialogs();
-  applySettings(settings);
+  applySettings(*viewer, settings);
   updateLayout(*viewer);
+  rememberNormalGeometry(*viewer);
 
   SteadyFrameClock clock;
   FramePacer pacer(clock);

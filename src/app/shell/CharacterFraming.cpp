@@ -124,6 +124,7 @@ Framing frameBox(const BoundingBox& box, const OrbitCamera& camera, float aspect
   Framing framing;
   framing.targetX = (box.minimum.x + box.maximum.x) * 0.5f;
   framing.targetY = (box.minimum.y + box.maximum.y) * 0.5f;
+  framing.targetZ = (box.minimum.z + box.maximum.z) * 0.5f;
   // The camera's axes as the look-at view makes them: back (from the target
   // to the eye), right and up.
   OrbitCamera unit = camera;
@@ -143,7 +144,7 @@ Framing frameBox(const BoundingBox& box, const OrbitCamera& camera, float aspect
   for (int corner = 0; corner < 8; ++corner) {
     const float x = ((corner & 1) ? box.maximum.x : box.minimum.x) - framing.targetX;
     const float y = ((corner & 2) ? box.maximum.y : box.minimum.y) - framing.targetY;
-    const float z = (corner & 4) ? box.maximum.z : box.minimum.z;
+    const float z = ((corner & 4) ? box.maximum.z : box.minimum.z) - framing.targetZ;
     const float ahead = -dot(back, x, y, z);  // towards the target from the eye
     const float across = std::abs(dot(right, x, y, z));
     const float high = std::abs(dot(up, x, y, z));

@@ -23,11 +23,11 @@ bool posedBounds(CQorinCharactor& character, const std::vector<float>& times, Bo
 struct Framing {
   float targetX = 0.0f;
   float targetY = 0.0f;
+  float targetZ = 0.0f;
   float distance = 2.0f;
 };
 
-// The target at the box's middle (x and y; the camera turns about the y
-// axis through it) and the nearest distance from which, looking along the
+// The target at the box's middle and the nearest distance from which, looking along the
 // camera's yaw and pitch with the frame's field of view and this aspect
 // ratio, every corner of the box lies inside the middle nine tenths of the
 // picture. The distance is kept within the camera's limits.

@@ -13,7 +13,7 @@ bool drawingContents = false;
 bool beginPanelSection(const char* label, const PanelRect& rect, bool& collapsed, bool* open) {
   ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height), ImGuiCond_Always);
-  ImGui::SetNextWindowCollapsed(collapsed, ImGuiCond_Always);
+  ImGui::SetNextWindowCollapsed(collapsed, ImGuiCond_Appearing);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings;
   drawingContents = ImGui::Begin(label, open, flags);
   collapsed = ImGui::IsWindowCollapsed();

@@ -96,6 +96,7 @@ std::string formatViewerSettings(const ViewerSettings& s) {
   out << "sharp=" << (s.sharpPicture ? 1 : 0) << "\n";
   if (s.character) {
     out << "character.kind=" << s.character->kind << "\n";
+    if (s.toolbarCommand) out << "character.toolbar=" << s.toolbarCommand << "\n";
     out << "character.name=" << s.characterName << "\n";
     out << "character.human=" << hexOf(s.character->human) << "\n";
     out << "character.demihuman=" << hexOf(s.character->demihuman) << "\n";
@@ -145,6 +146,8 @@ ViewerSettings parseViewerSettings(const std::string& text) {
     } else if (key == "character.kind") {
       haveKind = intOf(value, a) && a >= 1 && a <= 4;
       choice.kind = a;
+    } else if (key == "character.toolbar") {
+      if (intOf(value, a)) s.toolbarCommand = a;
     } else if (key == "character.name") {
       s.characterName = value;
     } else if (key == "character.human") {
@@ -160,7 +163,10 @@ ViewerSettings parseViewerSettings(const std::string& text) {
   // A character comes back only whole: a block of another build's size is
   // not guessed at.
   if (haveKind && blocksWhole) s.character = choice;
-  if (!s.character) s.characterName.clear();
+  if (!s.character) {
+    s.characterName.clear();
+    s.toolbarCommand = 0;
+  }
   return s;
 }
 

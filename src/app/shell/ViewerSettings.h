@@ -27,6 +27,9 @@ struct ViewerSettings {
   // entry's name when it came from there.
   std::optional<CharacterChoice> character;
   std::string characterName;
+  // The toolbar command that showed it (its dialogs come back with it); 0
+  // for the one its kind calls for.
+  int toolbarCommand = 0;
 };
 
 // Where the settings live for this environment ("" when neither

@@ -268,6 +268,7 @@ void ViewerWindowParts::frameCharacter() {
   const Framing framing = frameBox(posed, camera, aspect);
   camera.distance = framing.distance;
   camera.targetX = framing.targetX;
+  camera.targetZ = framing.targetZ;
   // The frame aims at the middle of the rest box; the pan makes up the rest.
   viewerControls().targetHeightOffset = framing.targetY - (rest.minimum.y + rest.maximum.y) * 0.5f;
 }
