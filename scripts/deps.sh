@@ -10,8 +10,12 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev nlohmann-json3-dev nodejs
-  libwebp-dev libgif-dev
-  fonts-ipafont-mincho xvfb xauth
+  libwebp-dev libgif-dev libfontconfig-dev
+  fonts-ipafont-mincho fonts-dejavu-core xvfb xauth libxtst-dev
+  # The package and its checks: the icon's PNG sizes (rsvg-convert), the
+  # .deb's library dependencies (dpkg-shlibdeps reads what file finds), the
+  # desktop entry's, AppStream entry's and manual page's own checkers.
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db
   clang libclang-rt-14-dev
 )
 

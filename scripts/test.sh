@@ -12,12 +12,14 @@ scripts/build.sh
 
 if [ "${QORIN_SKIP_SANITIZE:-0}" != "1" ]; then
   scripts/build-asan.sh
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  # intercept_tls_get_addr=0: clang 14's runtime takes a small dynamic
+  # thread-local block of the X and OpenGL drivers' threads for a glibc 2.19
+  # one and reads its bounds from the allocator's chunk header before it; the
+  # leak check then scans a range made of those bits and its tracer dies
+  # ("Tracer caught signal 11"), now and then, after a test has passed
+  # (tests/support/LeakCheckSmallTls.cpp shows it every time).
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  # One retry here only: LeakSanitizer's exit-time tracer has crashed once
-  # after a window test had passed (the machine at full load), a fault of the
-  # sanitizer runtime beside the X and GL drivers' threads. A test that fails
-  # twice still fails the run.
-  (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900 --repeat until-pass:2)
+  (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900)
 fi

@@ -86,8 +86,12 @@ bool CQorinAnimation::getAnimationInfo(int32_t index, char name[kAnimationNameBy
 int32_t CQorinAnimation::findEntry(std::string_view wanted) const {
   char name[kAnimationNameBytes + 1];
   uint32_t extra[2];
-  for (uint32_t i = 0; i < animationCount; ++i)
-    if (getAnimationInfo(static_cast<int32_t>(i), name, extra) && wanted == name) return static_cast<int32_t>(i);
+  // The entries lie one after another: once one runs past the end of the
+  // file so do the rest, whatever count the header claims.
+  for (uint32_t i = 0; i < animationCount; ++i) {
+    if (!getAnimationInfo(static_cast<int32_t>(i), name, extra)) break;
+    if (wanted == name) return static_cast<int32_t>(i);
+  }
   return -1;
 }
 

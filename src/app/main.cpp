@@ -1,6 +1,7 @@
 // qorinview: without a subcommand the viewer; with one, work without a window.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ void printHelp() {
   for (const auto& c : qorin::app::commandRegistry()) std::printf("  %-10s %s\n", c.name.c_str(), c.summary.c_str());
   std::printf("  %-10s %s\n", "help", "show this text");
   std::printf("\noptions:\n  --trace    send debug output to stderr (also QORIN_TRACE=1)\n");
+  std::printf("  --version  the same as the version command\n");
 }
 
 }  // namespace
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
+  if (!args.empty() && args[0] == "--version") args[0] = "version";
   std::string name = args.empty() ? "view" : args[0];
   const qorin::app::Command* command = qorin::app::findCommand(name);
   if (!command) {
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::fprintf(stderr, "qorinview: unknown command '%s' (see qorinview help)\n", name.c_str());
-    return 2;
+    return 1;
   }
   std::vector<std::string> rest;
   if (!args.empty()) rest.assign(args.begin() + 1, args.end());
@@ -51,5 +54,15 @@ int main(int argc, char** argv) {
   // camera. It ends with the command, before the program's statics do.
   qorin::ProcessContext context;
   qorin::ContextScope bound(context);
-  return command->run(rest);
+  // Nothing a game file holds may end the program with an abort: whatever
+  // escapes a command is one line and exit 1. The commands write their files
+  // under temporary names, so nothing half-written is left in place.
+  try {
+    return command->run(rest);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qorinview %s: error: %s\n", name.c_str(), e.what());
+  } catch (...) {
+    std::fprintf(stderr, "qorinview %s: error: an unexpected failure\n", name.c_str());
+  }
+  return 1;
 }

@@ -68,6 +68,7 @@ struct CachedFileKeyHash {
 };
 
 struct GameArchive {
+  static constexpr bool kGameData = true;
   std::string gameFolder;  // ends in '/' once set up
   std::vector<IndexSlot> indexSlots;  // at most kMaxIndexSlots, in order of first use
   std::vector<std::unique_ptr<CachedFile>> cachedFiles;

@@ -1,6 +1,7 @@
 // The bone deformer: the per-race bone matrices that bend a model made for one
 // race to the body of another, along the tree of race deformers.
 #include <algorithm>
+#include <cstring>
 #include "chara/PbdFormat.h"
 #include "chara/RaceTableFiles.h"
 #include "chara/RaceTables.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr const char* kPbdPath = "chara/xls/boneDeformer/human.pbd";
 
 struct PbdTable {
+  static constexpr bool kGameData = true;
   detail::TableSlot slot;
 };
 detail::TableSlot& pbdSlot() { return currentContext().get<PbdTable>().slot; }
@@ -60,17 +62,27 @@ struct PbdView {
     header = file.i16(nodeAt(node) + pbd::kNodeHeaderAt);
     return true;
   }
+  // Whether the string at `at` is `name`, ended by its zero: compared over the
+  // name's own bytes, never scanned to the end of the file (a block of many
+  // bones over a long unterminated run would scan it once for each bone).
+  bool namedAt(size_t at, std::string_view name) const {
+    if (name.find('\0') != std::string_view::npos) return false;
+    const ByteView stored = file.sub(at, name.size() + 1);
+    return !stored.empty() && stored.data()[name.size()] == 0 &&
+           std::memcmp(stored.data(), name.data(), name.size()) == 0;
+  }
   // The bone's matrix in a deformer's bone block (first match by name).
-  bool boneMatrix(uint32_t block, std::string_view name, Matrix& out) const {
+  // `budget` is how many more bone entries the walk may look at; it ends at 0.
+  bool boneMatrix(uint32_t block, std::string_view name, Matrix& out, size_t& budget) const {
     const uint32_t count = file.u32(block + pbd::kBoneCountAt);
     if (!file.has(block, sizeof(uint32_t))) return false;
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count && budget > 0; ++i, --budget) {
       const uint64_t nameOffsetAt = uint64_t(block) + pbd::boneNameOffsetAt(i);
       if (nameOffsetAt + pbd::kBoneNameOffsetSize > file.size()) return false;
       const int16_t nameOffset = file.i16(static_cast<size_t>(nameOffsetAt));
       if (nameOffset < 0) continue;
       const size_t nameAt = size_t(block) + size_t(nameOffset);
-      if (!file.hasTerminatedString(nameAt) || file.cstring(nameAt) != name) continue;
+      if (!namedAt(nameAt, name)) continue;
       const uint64_t at = uint64_t(block) + pbd::matrixAt(count, i);
       if (at + pbd::kMatrixSize > file.size()) return false;
       out = Matrix{};
@@ -109,13 +121,18 @@ bool deformerMatrix(int modelRace, int characterRace, std::string_view boneName,
 
   // Each step climbs one node, so a walk longer than the file's node count
   // means the parent links form a loop: treat it like reaching the root.
+  // The walk looks at no more bone entries than the file holds name offsets
+  // (two bytes each): a table whose blocks overlap, or whose deformers share
+  // one long block, cannot make it look at every block's bones for every step.
+  size_t budget = pbd.file.size() / pbd::kBoneNameOffsetSize;
   int64_t node = current.node;
   for (size_t steps = 0; steps <= pbd.nodeCount; ++steps) {
     int16_t parent = -1;
     if (!pbd.nodeParent(node, parent) || parent < 0) break;
     node = parent;
     Matrix bone;
-    if (pbd.boneMatrix(current.boneBlock, boneName, bone)) out = multiply(out, bone);
+    if (pbd.boneMatrix(current.boneBlock, boneName, bone, budget)) out = multiply(out, bone);
+    if (budget == 0) break;
     int16_t headerIndex = -1;
     if (!pbd.nodeHeader(node, headerIndex) || !pbd.header(headerIndex, current)) break;
     if (current.raceCode == modelRace) return true;

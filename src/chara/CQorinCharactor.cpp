@@ -106,12 +106,10 @@ uint32_t CQorinCharactor::getSkeletonKey() { return 0; }
 bool CQorinCharactor::applyAttributes() { return false; }
 
 bool CQorinCharactor::addAnimation(const std::string& path) {
-  // A load table pattern written into a path ("emote/dance*") names no file:
-  // it counts as tried and failed without asking the archive.
-  if (isAnimationPattern(path)) {
-    animationAttempts_.emplace_back(path, false);
-    return false;
-  }
+  // A load table pattern written into a path (".../emote/dance*.pap") is read
+  // as it stands, like any other path: a game may hold a file of that name.
+  // When it has none, the failure is not one worth a warning (the readers of
+  // the attempts leave such paths out).
   auto animation = std::make_unique<CQorinAnimation>();
   animation->load(path);
   const bool loaded = animation->hasData();

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kCmpPath = "chara/xls/charamake/human.cmp";
 
 struct CmpTable {
+  static constexpr bool kGameData = true;
   detail::TableSlot slot;
 };
 detail::TableSlot& cmpSlot() { return currentContext().get<CmpTable>().slot; }

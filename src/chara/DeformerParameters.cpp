@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kListedCount = std::size(kListedRaceCodes);
 
 struct DeformerTables {
+  static constexpr bool kGameData = true;
   std::array<detail::TableSlot, kListedCount> equipment;
   std::array<detail::TableSlot, kListedCount> accessory;
   detail::TableSlot sharedAccessory;

@@ -18,6 +18,7 @@ constexpr uint8_t kBodyDefersLegs = 0x01;      // in the body section's second b
 constexpr uint8_t kLegsDefersFeet = 0x20;
 
 struct EqpTable {
+  static constexpr bool kGameData = true;
   detail::TableSlot slot;
 };
 detail::TableSlot& eqpSlot() { return currentContext().get<EqpTable>().slot; }

@@ -42,6 +42,7 @@ struct StringEnds {
 };
 
 struct PltCache {
+  static constexpr bool kGameData = true;
   bool loaded = false;
   ByteBuffer bytes;
   // Where each string that a record can name ends, worked out once at load:

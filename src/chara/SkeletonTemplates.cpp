@@ -17,6 +17,7 @@ constexpr const char* kTemplatePaths[4] = {
 };
 
 struct TemplateTables {
+  static constexpr bool kGameData = true;
   std::array<detail::TableSlot, 4> slots;
 };
 std::array<detail::TableSlot, 4>& slots() { return currentContext().get<TemplateTables>().slots; }

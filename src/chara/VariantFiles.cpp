@@ -12,6 +12,7 @@ namespace qorin {
 namespace {
 
 struct VariantFileCaches {
+  static constexpr bool kGameData = true;
   std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)> families;
 };
 std::array<VariantFileCache, static_cast<size_t>(VariantFamily::Count)>& caches() {

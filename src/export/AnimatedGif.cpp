@@ -25,8 +25,17 @@ int AnimatedGif::frameDelayCs(int index, double fps) {
   return int(std::max<long long>(1, startCs(index + 1) - startCs(index)));
 }
 
+bool AnimatedGif::writable(std::string& error) const {
+  // A GIF's sizes are 16-bit, and a picture without pixels has nothing to
+  // reduce: refused, not handed to giflib.
+  if (width_ >= 1 && height_ >= 1 && width_ <= 65535 && height_ <= 65535) return true;
+  error = "GIF: a picture of " + std::to_string(width_) + " x " + std::to_string(height_) + " cannot be written";
+  return false;
+}
+
 bool AnimatedGif::add(const uint8_t* rgba, int delayCs, std::string& error) {
-  const size_t pixels = size_t(width_) * height_;
+  if (!writable(error)) return false;
+  const size_t pixels = size_t(width_) * size_t(height_);
   std::vector<GifByteType> red(pixels), green(pixels), blue(pixels);
   for (size_t i = 0; i < pixels; ++i) {
     red[i] = rgba[i * 4];
@@ -55,6 +64,7 @@ bool AnimatedGif::add(const uint8_t* rgba, int delayCs, std::string& error) {
 
 bool AnimatedGif::finish(std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
+  if (!writable(error)) return false;
   int code = 0;
   GifFileType* gif = EGifOpen(&bytes, appendBytes, &code);
   if (!gif) {

@@ -14,7 +14,8 @@ class AnimatedGif {
   AnimatedGif(int width, int height) : width_(width), height_(height) {}
 
   // One frame of width x height RGBA bytes (alpha ignored), rows from the
-  // top, shown for delayCs hundredths of a second (at least 1).
+  // top, shown for delayCs hundredths of a second (at least 1). False with a
+  // message for a size a GIF cannot have (below 1 or above 65,535).
   bool add(const uint8_t* rgba, int delayCs, std::string& error);
   // The file's bytes.
   bool finish(std::vector<uint8_t>& bytes, std::string& error);
@@ -23,6 +24,7 @@ class AnimatedGif {
   static int frameDelayCs(int index, double fps);
 
  private:
+  bool writable(std::string& error) const;
   struct Frame {
     std::vector<uint8_t> indices;
     std::vector<uint8_t> palette;  // 256 x RGB

@@ -28,10 +28,19 @@ constexpr const char* kFaceAttachBone = "j_kao";
 // material's own kSamplerNormalId).
 constexpr uint32_t kSamplerDiffuseId = 0x115306BE;
 
+// A unit quaternion; no rotation for one that has no direction or is not made
+// of finite numbers (a glTF file holds neither).
 Json quaternion(const Vector4& q) {
-  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  if (!(length > 0.0f)) return Json::array({0.0f, 0.0f, 0.0f, 1.0f});
-  return Json::array({q.x / length, q.y / length, q.z / length, q.w / length});
+  const double length = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+  if (!(length > 0.0) || !std::isfinite(length)) return Json::array({0.0f, 0.0f, 0.0f, 1.0f});
+  return Json::array({float(q.x / length), float(q.y / length), float(q.z / length), float(q.w / length)});
+}
+
+float finiteOr(float value, float otherwise) { return std::isfinite(value) ? value : otherwise; }
+
+// A translation (0 where not finite) or a scale (1 where not finite).
+std::array<float, 3> finiteVector(const Vector4& v, float otherwise) {
+  return {finiteOr(v.x, otherwise), finiteOr(v.y, otherwise), finiteOr(v.z, otherwise)};
 }
 
 // A matrix of ours (row vectors, translation in the last row) stored row
@@ -76,9 +85,9 @@ SkeletonNodes addSkeletonNodes(CQorinCharactor& character, gltf::Document& docum
       if (int32_t(b) == head) {
         parent = nodes.bone[kRoleBase][baseHead];
       } else {
-        node["translation"] = {t.translation.x, t.translation.y, t.translation.z};
+        node["translation"] = finiteVector(t.translation, 0.0f);
         node["rotation"] = quaternion(t.rotation);
-        node["scale"] = {t.scale.x, t.scale.y, t.scale.z};
+        node["scale"] = finiteVector(t.scale, 1.0f);
         const int32_t p = b < bones.parentIndices.size() ? bones.parentIndices[b] : -1;
         if (p >= 0 && size_t(p) < count && size_t(p) != b) parent = nodes.bone[role][p];
       }
@@ -153,7 +162,7 @@ class TextureTable {
 
 int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTable& textures,
                 gltf::Document& document) {
-  const CQorinModel& model = character.model(slot);
+  CQorinModel& model = character.model(slot);
   const std::string& modelPath = character.modelPath(slot);
   const mdl::Layout& layout = model.layout();
   Json material;
@@ -161,7 +170,8 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
   extras["model"] = modelPath;
   extras["materialName"] = std::string(layout.string(layout.materialName(index)));
   material["name"] = extras["materialName"];
-  if (const CQorinMaterial* m = model.material(index); m && m->hasData()) {
+  // A material no frame has drawn yet is loaded as the first draw would.
+  if (const CQorinMaterial* m = model.loadMaterial(character.modelOwner(), slot, index); m && m->hasData()) {
     material["name"] = m->name();
     extras["material"] = m->name();
     extras["shaderPackage"] = std::string(m->layout().string(m->bytes(), m->layout().shaderPackNameOffset));
@@ -229,6 +239,10 @@ class SkinBuilder {
       if (character_.getJointMatrix(uint32_t(slot_), uint32_t(bone), skinning) &&
           matrixInverse(inverseAnimated, nullptr, animated))
         matrixMultiply(inverseBind, skinning, inverseAnimated);
+      // A pose that is not made of finite numbers binds as the identity.
+      for (const auto& row : inverseBind.m)
+        for (float x : row)
+          if (!std::isfinite(x)) inverseBind = Matrix{};
     } else {
       bone = -1;
       if (auto again = joints_.find(-1); again != joints_.end()) return again->second;
@@ -291,6 +305,7 @@ Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint
                    gltf::Document& document) {
   MeshVertices vertices;
   if (!readMeshVertices(layout, m, vertices) || vertices.count == 0) return nullptr;
+  makeExportable(vertices);
   const mdl::Layout::Mesh mesh = layout.mesh(m);
   if (mesh.boneTable >= layout.boneTableCount) return nullptr;
   std::vector<uint32_t> indices;
@@ -311,11 +326,6 @@ Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint
   Json attributes;
   attributes["POSITION"] = document.addFloats(flatten(vertices.position, 3), "VEC3", 3, gltf::kArrayBuffer, true);
   if (!vertices.normal.empty()) {
-    for (auto& n : vertices.normal) {
-      const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-      if (length > 1e-12f) n = {n[0] / length, n[1] / length, n[2] / length, 0};
-      else n = {0, 0, 1, 0};
-    }
     attributes["NORMAL"] = document.addFloats(flatten(vertices.normal, 3), "VEC3", 3, gltf::kArrayBuffer, false);
   }
   // Normal maps need a tangent space: one is made from the texture
@@ -354,9 +364,10 @@ Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint
   };
   for (uint32_t v = 0; v < vertices.count; ++v) {
     std::array<int, 4> j{};
-    std::array<float, 4> w{};
+    // Added up in double: four large weights overflow a float.
+    std::array<double, 4> w{};
     int used = 0;
-    float total = 0.0f;
+    double total = 0.0;
     if (!vertices.boneSlots.empty() && !vertices.weights.empty()) {
       for (int k = 0; k < 4; ++k) {
         const float weight = vertices.weights[v][k];
@@ -371,12 +382,12 @@ Json meshPrimitive(const mdl::Layout& layout, uint32_t m, const std::vector<uint
     }
     if (used == 0) {
       j[0] = skin.joint(-1);
-      w[0] = total = 1.0f;
+      w[0] = total = 1.0;
       used = 1;
     }
     for (int k = 0; k < used; ++k) {
       joints[size_t(v) * 4 + k] = uint16_t(j[k]);
-      weights[size_t(v) * 4 + k] = w[k] / total;
+      weights[size_t(v) * 4 + k] = float(w[k] / total);
     }
   }
   attributes["JOINTS_0"] = document.addJoints(joints);
@@ -469,7 +480,8 @@ void addAnimation(const CQorinSkeleton& base, const std::vector<int>& boneNodes,
     Vector4 previous{0, 0, 0, 1};
     for (int k = 0; k <= frames; ++k) {
       const BoneTransform& t = samples[k][b];
-      translation.insert(translation.end(), {t.translation.x, t.translation.y, t.translation.z});
+      const std::array<float, 3> moved = finiteVector(t.translation, 0.0f), scaled = finiteVector(t.scale, 1.0f);
+      translation.insert(translation.end(), moved.begin(), moved.end());
       Json q = quaternion(t.rotation);
       Vector4 r{q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()};
       // Neighbouring samples on the same side, so interpolation takes the
@@ -478,7 +490,7 @@ void addAnimation(const CQorinSkeleton& base, const std::vector<int>& boneNodes,
         r = {-r.x, -r.y, -r.z, -r.w};
       previous = r;
       rotation.insert(rotation.end(), {r.x, r.y, r.z, r.w});
-      scale.insert(scale.end(), {t.scale.x, t.scale.y, t.scale.z});
+      scale.insert(scale.end(), scaled.begin(), scaled.end());
     }
     const std::pair<const char*, int> paths[] = {
         {"translation", document.addFloats(translation, "VEC3", 3, 0, false)},

@@ -58,7 +58,9 @@ bool writeAll(const std::vector<OutputFile>& files, std::string& error) {
 }
 
 std::vector<uint8_t> jsonBytes(const Json& json) {
-  const std::string text = json.dump();
+  // Names and paths come from game files and may hold bytes that are not
+  // UTF-8 (a damaged file): each ill-formed sequence becomes U+FFFD.
+  const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 

@@ -1,5 +1,7 @@
 #include "export/MeshVertices.h"
 
+#include <cmath>
+
 #include "resource/HalfFloat.h"
 
 namespace qorin::exporter {
@@ -87,6 +89,22 @@ bool readMeshVertices(const mdl::Layout& layout, uint32_t meshIndex, MeshVertice
     }
   }
   return !out.position.empty();
+}
+
+void makeExportable(MeshVertices& vertices) {
+  for (auto* values : {&vertices.position, &vertices.normal, &vertices.tangent, &vertices.texcoord, &vertices.color,
+                       &vertices.weights})
+    for (auto& v : *values)
+      for (float& c : v)
+        if (!std::isfinite(c)) c = 0.0f;
+  for (auto& n : vertices.normal) {
+    // In double: the squares of large finite components stay finite.
+    const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+    if (length > 1e-12 && std::isfinite(length))
+      n = {float(n[0] / length), float(n[1] / length), float(n[2] / length), 0.0f};
+    else
+      n = {0.0f, 0.0f, 1.0f, 0.0f};
+  }
 }
 
 }  // namespace qorin::exporter

@@ -22,4 +22,9 @@ struct MeshVertices {
 // no position.
 bool readMeshVertices(const mdl::Layout& layout, uint32_t mesh, MeshVertices& out);
 
+// Makes the vertices what a glTF file may hold, whatever the model's bytes
+// were: a component that is not a finite number becomes 0 (a weight too),
+// and each normal becomes unit length ((0, 0, 1) where it has no direction).
+void makeExportable(MeshVertices& vertices);
+
 }  // namespace qorin::exporter

@@ -42,13 +42,15 @@ std::vector<std::array<float, 4>> computeTangents(const std::vector<std::array<f
     Vec3 t = tangent[v];
     const float along = dot(n, t);
     for (int c = 0; c < 3; ++c) t[c] -= n[c] * along;
-    float length = std::sqrt(dot(t, t));
-    if (!(length > 1e-12f)) {
-      // No usable texture direction: any direction across the normal.
+    // In double: the squares of large finite components stay finite.
+    double length = std::sqrt(double(t[0]) * t[0] + double(t[1]) * t[1] + double(t[2]) * t[2]);
+    if (!(length > 1e-12) || !std::isfinite(length)) {
+      // No usable texture direction (or none made of finite numbers): any
+      // direction across the normal.
       t = std::fabs(n[0]) < 0.9f ? cross(n, Vec3{1, 0, 0}) : cross(n, Vec3{0, 1, 0});
-      length = std::sqrt(dot(t, t));
+      length = std::sqrt(double(dot(t, t)));
     }
-    for (float& c : t) c /= length;
+    for (float& c : t) c = float(c / length);
     const float w = dot(cross(n, t), bitangent[v]) < 0.0f ? -1.0f : 1.0f;
     out[v] = {t[0], t[1], t[2], w};
   }

@@ -44,7 +44,7 @@ void releaseDirect3D() {
 
 }  // namespace
 
-int createDevice(SDL_Window* window) {
+int createDevice(SDL_Window* window, DeviceSettingsWrite settings) {
   DeviceState& s = state();
   if (s.created) return 1;
   s.failure.clear();
@@ -75,9 +75,11 @@ int createDevice(SDL_Window* window) {
   // The level is carried over from the old section to the new one; it does
   // not choose anything.
   int level = getProfileInt("DIRECT3D", "LEVEL", 1, kDeviceSettingsFile);
-  char text[16];
-  std::snprintf(text, sizeof(text), "%d", level);
-  writeProfileString("GENERIC", "LEVEL", text, kDeviceSettingsFile);
+  if (settings == DeviceSettingsWrite::Write) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", level);
+    writeProfileString("GENERIC", "LEVEL", text, kDeviceSettingsFile);
+  }
 
   // Hardware first, then the software rasteriser. The vertex processing flag
   // makes no difference on OpenGL; the order is kept so the attempts read

@@ -17,10 +17,15 @@ constexpr const char* kDeviceSettingsFile = "./qorintool.ini";
 // The back buffer's side the device is made with.
 constexpr uint32_t kDefaultBackBufferSize = 1024;
 
+// Whether making the device writes the settings file's GENERIC/LEVEL: the
+// viewer's window does; the commands without a window and the tools leave
+// the user's files alone.
+enum class DeviceSettingsWrite { Leave, Write };
+
 // 1 on success or when the device already exists, 0 on failure. window null
 // makes a headless device (the `render` and `info` commands, tests). The
 // window must have been made with SDL_WINDOW_OPENGL.
-int createDevice(SDL_Window* window);
+int createDevice(SDL_Window* window, DeviceSettingsWrite settings = DeviceSettingsWrite::Leave);
 void releaseDevice();
 
 // The device, or null before createDevice succeeded / after releaseDevice.

@@ -221,6 +221,30 @@ void CQorinModel::draw(ModelOwner& owner, int slot, uint32_t phase) {
   }
 }
 
+int CQorinModel::createMaterial(ModelOwner& owner, int slot, uint32_t materialIndex) {
+  auto material = std::make_unique<CQorinMaterial>();
+  const std::string baseName(layout_.string(layout_.materialName(materialIndex)));
+  debugTrace("Material BaseName = (%hs)\r\n", baseName.c_str());
+  std::string path = baseName;
+  const size_t slash = baseName.rfind('/');
+  const std::string fileName = slash == std::string::npos ? baseName : baseName.substr(slash + 1);
+  owner.resolveMaterialPath(path, slot, fileName.c_str());
+  material->load(path);
+  materials_[materialIndex] = std::move(material);
+  return owner.getStainId(slot);
+}
+
+CQorinMaterial* CQorinModel::loadMaterial(ModelOwner& owner, int slot, uint32_t materialIndex) {
+  if (!hasData()) return nullptr;
+  if (!prepared_) prepare();
+  if (materialIndex >= mdl::kMaterialSlots || materialIndex >= layout_.materialCount) return nullptr;
+  if (!materials_[materialIndex]) {
+    const int stain = createMaterial(owner, slot, materialIndex);
+    materials_[materialIndex]->prepare(stain);
+  }
+  return materials_[materialIndex].get();
+}
+
 void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t mesh) {
   Device* device = resourceDevice();
   if (!hasData() || !prepared_ || !device) return;
@@ -234,18 +258,7 @@ void CQorinModel::drawMesh(ModelOwner& owner, int slot, uint32_t phase, uint32_t
 
   const uint32_t materialIndex = record.material;
   int stain = 0;
-  if (!materials_[materialIndex]) {
-    auto material = std::make_unique<CQorinMaterial>();
-    const std::string baseName(layout_.string(layout_.materialName(materialIndex)));
-    debugTrace("Material BaseName = (%hs)\r\n", baseName.c_str());
-    std::string path = baseName;
-    const size_t slash = baseName.rfind('/');
-    const std::string fileName = slash == std::string::npos ? baseName : baseName.substr(slash + 1);
-    owner.resolveMaterialPath(path, slot, fileName.c_str());
-    material->load(path);
-    stain = owner.getStainId(slot);
-    materials_[materialIndex] = std::move(material);
-  }
+  if (!materials_[materialIndex]) stain = createMaterial(owner, slot, materialIndex);
   CQorinMaterial* material = materials_[materialIndex].get();
   material->prepare(stain);
 

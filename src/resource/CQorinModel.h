@@ -41,6 +41,11 @@ class CQorinModel : public CQorinBuffer {
   bool prepared() const { return prepared_; }
   const mdl::Layout& layout() const { return layout_; }
   CQorinMaterial* material(uint32_t slot) const { return slot < materials_.size() ? materials_[slot].get() : nullptr; }
+  // The material of a slot as the first draw of a mesh using it loads it
+  // (its path from the owner, its textures, the owner's stain), loaded now
+  // when no draw has; null for a slot the model does not have. Needs no
+  // device: the export takes a character's materials this way.
+  CQorinMaterial* loadMaterial(ModelOwner& owner, int slot, uint32_t materialSlot);
   gfx::VertexBuffer* vertexBuffer() const { return vertexBuffer_; }
   gfx::IndexBuffer* indexBuffer() const { return indexBuffer_; }
   // The joint table of the last mesh drawn: 64 joints of three float4 rows.
@@ -66,6 +71,9 @@ class CQorinModel : public CQorinBuffer {
 
  private:
   void createBuffers(int slot);
+  // Makes and loads the material of a slot that has none; returns the stain
+  // its first preparation takes.
+  int createMaterial(ModelOwner& owner, int slot, uint32_t materialSlot);
   // The mesh's vertex declaration, made once and reused.
   gfx::VertexDeclaration* meshDeclaration(gfx::Device& device, uint32_t mesh);
 

@@ -316,6 +316,7 @@ const uint8_t* CQorinShaderPack::getMaterialParameters(uint32_t& size) const {
 
 namespace {
 struct ShaderPackCache {
+  static constexpr bool kGameData = true;
   std::unordered_map<uint32_t, std::unique_ptr<CQorinShaderPack>> packs;
 };
 std::unordered_map<uint32_t, std::unique_ptr<CQorinShaderPack>>& packCache() {

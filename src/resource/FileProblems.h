@@ -23,6 +23,7 @@ struct FileProblemRecord {
 // mark (the window's frame marks before it draws, to tell which files the
 // character shown now lacks).
 struct FileProblems {
+  static constexpr bool kGameData = true;
   std::vector<FileProblemRecord> records;
   std::vector<FileProblemRecord> sinceMark;
 };

@@ -28,6 +28,7 @@ ByteView StainingTemplate::entry(int key, int stain) const {
 
 namespace {
 struct TemplateSlot {
+  static constexpr bool kGameData = true;
   std::unique_ptr<StainingTemplate> loaded;
 };
 std::unique_ptr<StainingTemplate>& templateSlot() { return currentContext().get<TemplateSlot>().loaded; }

@@ -28,6 +28,7 @@ struct PageKeyHash {
 };
 
 struct RowLookupCache {
+  static constexpr bool kGameData = true;
   uint64_t generation = 0;
   std::unordered_map<PageKey, std::vector<RowRecord>, PageKeyHash> pages;
 };

@@ -27,6 +27,7 @@ std::vector<ItemRecord> readItemCatalogue() {
 namespace {
 
 struct SharedCatalogue {
+  static constexpr bool kGameData = true;
   bool read = false;
   std::vector<ItemRecord> items;
 };

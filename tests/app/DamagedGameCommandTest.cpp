@@ -8,8 +8,12 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "TestSupport.h"
 #include "tests/render/FrameGameFolder.h"
+#include "tools/chara/PltWriter.h"
+#include "tools/chara/SampleGame.h"
 
 namespace qorin::test {
 namespace {
@@ -37,6 +41,10 @@ void writeMonster(tools::ArchiveWriter& writer, const std::function<void(tools::
   addFrameCommonFiles(writer, {kFrameMaterialName});
 }
 
+constexpr const char* kBadAnimationName = "AnimationNameNotUtf8";
+constexpr const char* kBadName = "idle\xff\xfe\xc3";
+const std::string kBadNameShown = "idle\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd";  // each byte a U+FFFD
+
 struct DamageCase {
   const char* name;
   std::function<void(tools::ArchiveWriter&)> write;
@@ -46,6 +54,20 @@ struct DamageCase {
 };
 
 const tools::MdlDef kBody = frameBodyModel(-0.4f, 0.4f, 0.0f, 1.6f);
+
+// The monster with a skeleton and one animation, listed by the load table,
+// whose entry name holds bytes that are not UTF-8.
+void writeMonsterWithBadAnimationName(tools::ArchiveWriter& w) {
+  writeMonster(w, [](auto& m) { tools::addModel(m, kModelPath, kBody); });
+  tools::PltFile plt;
+  plt.animations = {{tools::kPltMonster | tools::kPltGeneral, "resident", "idle"}};
+  w.addStandard("chara/xls/animation/papLoadTable.plt", tools::makePlt(plt));
+  const BoneTransform rest{};
+  tools::addSampleSkeleton(w, "chara/monster/m0001/skeleton/base/b0001/skl_m0001b0001.sklb", 0x30001,
+                           {{"n_root", -1, rest}, {"j_kosi", 0, rest}});
+  tools::addSampleAnimation(w, "chara/monster/m0001/animation/a0001/resident/idle.pap", 3, 1,
+                            {{kBadName, 2.0f, {{1, rest}}}});
+}
 
 std::vector<DamageCase> damageCases() {
   return {
@@ -90,6 +112,9 @@ std::vector<DamageCase> damageCases() {
        },
        // The body still draws: the picture is written with the warning.
        0, std::string(kTilePath) + ": unsupported", false},
+      // A damaged animation file whose entry name is not UTF-8: drawn as
+      // ever, and every text made of it (JSON, the screen) stays valid.
+      {kBadAnimationName, [](tools::ArchiveWriter& w) { writeMonsterWithBadAnimationName(w); }, 0, "", false},
   };
 }
 
@@ -134,6 +159,28 @@ TEST_P(DamagedGameCommandTest, DescribeNamesTheFileAndStillDescribes) {
   EXPECT_EQ(r.err.find("qorinview describe: warning: " + c.warning + "\n") != std::string::npos,
             c.describeNamesIt)
       << r.err;
+}
+
+// The export of a character whose animation name is not UTF-8: the glTF's
+// JSON is valid UTF-8 with U+FFFD for each bad byte, and the program ends
+// normally whatever the name holds.
+TEST(DamagedGameExport, NamesThatAreNotUtf8BecomeValidText) {
+  TempDir game, out;
+  tools::ArchiveWriter writer;
+  writeMonsterWithBadAnimationName(writer);
+  ASSERT_TRUE(writer.write(game.folder()));
+  const auto gltf = out.path() / "monster.gltf";
+  const CommandResult r = runCommand("cd '" + out.path().string() + "' && '" + qorinviewPath() +
+                                     "' export --game '" + game.path().string() + "' --monster 1:1:0 --all-anims --out '" +
+                                     gltf.string() + "'");
+  if (r.exitCode == 1 && r.err.find("no device") != std::string::npos) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<uint8_t> bytes = readBytes(gltf);
+  const std::string text(bytes.begin(), bytes.end());
+  nlohmann::json json;
+  ASSERT_NO_THROW(json = nlohmann::json::parse(text)) << "a strict UTF-8 JSON reader takes the file";
+  ASSERT_TRUE(json.contains("animations")) << text.substr(0, 200);
+  EXPECT_EQ(json["animations"][0]["name"].get<std::string>(), kBadNameShown);
 }
 
 // The game changed between runs as an update leaves it half done: its dat

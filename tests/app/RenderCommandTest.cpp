@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -112,6 +113,36 @@ TEST_F(RenderCommandTest, ErrorsExitOneWithAMessageAndWriteNothing) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(png));
+  }
+}
+
+// The commands without a window leave the user's settings file as it was,
+// and make none where there is none, whatever they draw.
+TEST_F(RenderCommandTest, TheSettingsFileIsNeitherWrittenNorMade) {
+  const std::string picture = " --monster 1:1:0 --size 16x16 --distance 4 --out one.png";
+  CommandResult r = render(gameOption() + picture);
+  if (r.exitCode == 1 && r.err.find("no device") != std::string::npos) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out.path() / "qorintool.ini"));
+
+  // A settings file naming the game: used, and left byte for byte.
+  const std::string settings = "[BASIC]\nQORNI2DIR=" + game.folder() + "\n[DIRECT3D]\nLEVEL=2\n";
+  {
+    std::ofstream file(out.path() / "qorintool.ini", std::ios::binary);
+    file << settings;
+  }
+  const std::filesystem::path list = out.path() / "list.tsv";
+  {
+    std::ofstream file(list, std::ios::binary);
+    file << "blob\tmonster\t1:1:0\n";
+  }
+  for (const std::string& options :
+       {std::string(picture), gameOption() + " --batch '" + list.string() + "' --out-dir pictures --size 16x16"}) {
+    SCOPED_TRACE(options);
+    r = render(options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<uint8_t> after = readBytes(out.path() / "qorintool.ini");
+    EXPECT_EQ(std::string(after.begin(), after.end()), settings);
   }
 }
 

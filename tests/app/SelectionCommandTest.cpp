@@ -2,7 +2,11 @@
 // --mount, --minion), applied to the demo game's sheets as the dialog does.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
+#include "archive/GameArchive.h"
+#include "platform/core/ProcessContext.h"
 #include "tools/demo/DemoContent.h"
 
 namespace qorin::test {
@@ -74,6 +78,46 @@ TEST_F(SelectionCommand, AnimationPatternIsNoMissingFile) {
   EXPECT_EQ(r.out.find("_loop.pap\", \"loaded\": true, \"pattern\""), std::string::npos);
   EXPECT_EQ(r.err, "");
   r = run("render", "--enpc 1000168 --size 32x32 --out human.png");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+// A game that holds a file under the load table's literal "dance*" path:
+// the character loads it as any other animation file.
+TEST_F(SelectionCommand, AFileUnderTheLiteralPatternPathIsLoaded) {
+  auto r = run("describe", "--enpc 1000168");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const size_t star = r.out.find("/emote/dance*.pap\"");
+  ASSERT_NE(star, std::string::npos) << r.out;
+  const size_t open = r.out.rfind('"', star);
+  const std::string pattern = r.out.substr(open + 1, star + 16 - open);
+  ASSERT_EQ(pattern.rfind("chara/human/c", 0), 0u) << pattern;
+  const std::string dancePath = pattern.substr(0, pattern.size() - 5) + "05_loop.pap";
+
+  std::vector<uint8_t> dance;
+  {
+    ProcessContext context;
+    ContextScope bound(context);
+    setArchiveGameFolder(game_->folder());
+    ASSERT_NE(readFile(dancePath, dance), 0u) << dancePath;
+  }
+  TempDir withFile;
+  {
+    demo::DemoArchive archive;
+    archive.writer.version = "2016.11.01.0000.0000";
+    demo::buildDemoGame(archive);
+    archive.standard(pattern, dance);
+    ASSERT_TRUE(archive.writer.write(withFile.folder()));
+  }
+  auto onGame = [&](const std::string& command, const std::string& args) {
+    return runCommand("cd " + cwd.path().string() + " && " + qorinviewPath() + " " + command + " --game " +
+                      withFile.path().string() + " " + args);
+  };
+  r = onGame("describe", "--enpc 1000168");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(pattern + "\", \"loaded\": true, \"pattern\": true}"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  r = onGame("render", "--enpc 1000168 --size 32x32 --out human.png");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
 }

@@ -30,6 +30,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "app/shell/Application.h"
+#include "app/shell/GameFolder.h"
 #include "app/shell/OrbitCamera.h"
 #include "app/shell/PictureFile.h"
 #include "app/shell/StatusLine.h"
@@ -45,6 +46,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/KeyState.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ProfileFile.h"
 #include "render/RenderDevice.h"
 #include "tests/demo/DemoFixture.h"
 #include "ui/CharacterBox.h"
@@ -91,6 +93,17 @@ void pushKey(SDL_Scancode code, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.windowID = windowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&e);
+}
+
+// A key of another window (the folder browser's).
+void pushKeyTo(Uint32 window, SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = window;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.scancode = code;
   e.key.keysym.sym = SDL_GetKeyFromScancode(code);
@@ -231,6 +244,7 @@ class ViewerWindowParts_ : public ::testing::Test {
     hooks.pictureFolder = pictures_.path().string();
     hooks.settingsPath = settingsPath_;
     shownPanel = &parts.animationPanel();
+    hooks.afterBrowserTurn = browserTurn_;
     size_t next = 0;
     int checkAt = -1;
     hooks.afterIdleTurn = [&](int turn) {
@@ -286,6 +300,7 @@ class ViewerWindowParts_ : public ::testing::Test {
   std::vector<std::string> boxes_;
   ViewerWindowParts* parts_ = nullptr;
   FrameContext* frame_ = nullptr;
+  std::function<void(uint32_t windowId, int turn)> browserTurn_;
   CQorinCharactor* frameCharacter() const { return frame_->currentCharacter(); }
 };
 
@@ -865,6 +880,71 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
            EXPECT_EQ(r.path.find("chara/human/"), std::string::npos) << r.path;
            EXPECT_EQ(r.path.find("/e0000/"), std::string::npos) << r.path;
          }
+       }},
+  };
+  if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
+}
+
+// File > Choose game folder opens the folder browser between two turns of
+// the window. Esc there cancels and nothing changes; Enter takes the folder
+// it opens at, a game, and that game is the viewer's at once: the human on
+// show is made again from its files and the folder is kept for the next start.
+TEST_F(ViewerWindowParts_, ChoosingTheGameFolderSwitchesToThatGameAtOnce) {
+  useGame(test::demoFiles());
+  test::TempDir prefix;
+  const std::string programFiles = prefix.path().string() + "/drive_c/Program Files";
+  std::filesystem::create_directories(programFiles);
+  ScopedEnv wine;
+  wine.set("WINEPREFIX", prefix.path().string().c_str());
+  for (const auto& [path, bytes] : test::demoFiles()) files_->put(programFiles + "/" + path, bytes);
+
+  SDL_Scancode browserKey = SDL_SCANCODE_ESCAPE;
+  int browsed = 0;
+  browserTurn_ = [&](uint32_t window, int turn) {
+    if (turn == 2) {
+      ++browsed;
+      pushKeyTo(window, browserKey, true);
+    }
+    if (turn == 3) pushKeyTo(window, browserKey, false);
+    if (turn > 300) pushKeyTo(window, SDL_SCANCODE_ESCAPE, turn % 2 == 0);  // never hang the suite
+  };
+  auto settingsFolder = [] { return getProfileString(kGameFolderSection, kGameFolderKey, "", kSettingsFile); };
+  const CQorinCharactor* before = nullptr;
+  uint64_t triangles = 0;
+  const std::vector<Step> steps = {
+      {"the human of the first game", [] { clickToolbar(2); }, 40,
+       [&] {
+         ASSERT_TRUE(parts_->lastFrameDrawn());
+         before = frameCharacter();
+         StatusFacts facts;
+         parts_->statusFacts(facts);
+         triangles = facts.triangles;
+       }},
+      {"File", [] { click(15, 10); }, 3, nullptr},
+      {"Choose game folder..., then Esc in the browser", [] { click(40, 32); }, 10,
+       [&] {
+         EXPECT_EQ(browsed, 1);
+         EXPECT_EQ(gameFolder(), kGame);
+         EXPECT_EQ(settingsFolder(), "");
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_EQ(frameCharacter(), before) << "nothing was made again";
+       }},
+      {"File again", [&] { click(15, 10); }, 3, nullptr},
+      {"Choose game folder..., then Enter on the game it opens at",
+       [&] {
+         browserKey = SDL_SCANCODE_RETURN;
+         click(40, 32);
+       },
+       40,
+       [&] {
+         EXPECT_EQ(browsed, 2);
+         EXPECT_EQ(gameFolder(), programFiles + "/");
+         EXPECT_EQ(settingsFolder(), programFiles + "/");
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         StatusFacts facts;
+         parts_->statusFacts(facts);
+         EXPECT_EQ(facts.triangles, triangles) << "the same human, from the new game's files";
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox)) << "the open dialogs are open again";
        }},
   };
   if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;

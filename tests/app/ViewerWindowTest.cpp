@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "FontSandbox.h"
 #include "FreshState.h"
 #include "WindowTestSupport.h"
 #include "app/shell/Application.h"
 #include "app/shell/Toolbar.h"
+#include "app/shell/UiFont.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
 #include "app/shell/ViewMouse.h"
@@ -215,6 +217,40 @@ TEST_F(ViewerWindow, AFailedDeviceIsReportedOnceAndTheLoopRunsOn) {
   for (int y = 0; y < shot.height; y += 3)
     for (int x = 0; x < shot.width; x += 3) colours.insert(argbAt(shot, x, y));
   EXPECT_GT(colours.size(), 8u);
+}
+
+TEST_F(ViewerWindow, WithoutAJapaneseFontTheWindowSaysSoOnceAndRunsOn) {
+  ScopedEnv env;
+  if (!useServer(env)) GTEST_SKIP() << "no X server for the window test: " << why_;
+  test::FontSandbox fonts;  // no fonts at all
+  int turns = 0;
+  bool dialogShown = false;
+  ApplicationHooks hooks;
+  hooks.skipGameFolder = true;
+  hooks.keepMessageBoxPresenter = true;
+  hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
+  hooks.releaseDevice = [] { releaseDevice(); };
+  hooks.renderFrame = backgroundFrame;
+  hooks.afterIdleTurn = [&](int turn) {
+    turns = turn;
+    if (turn == 2) postCommand(kCommandSelectModel);
+    if (turn == 4) dialogShown = ui::dialog(ui::DialogId::CharacterBox)->visible();
+    if (turn == 5) postQuitMessage(0);
+  };
+  int exitCode = 0;
+  testing::internal::CaptureStderr();
+  {
+    [[maybe_unused]] LeakCheckPause pause;
+    exitCode = runApplication(hooks);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(turns, 5);
+  EXPECT_TRUE(dialogShown) << "the dialogs work in the built-in font";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  const std::string message = std::string("qorinview: ") + kNoUiFontMessage + "\n";
+  ASSERT_NE(err.find(message), std::string::npos) << err;
+  EXPECT_EQ(err.find(message, err.find(message) + 1), std::string::npos) << "said once: " << err;
 }
 
 TEST_F(ViewerWindow, WithoutAWindowSystemTheViewerEndsWithCodeOne) {

@@ -62,15 +62,36 @@ TEST_F(CharacterPose, SelectsTheFirstEntryOfThatNameInLoadOrder) {
   EXPECT_EQ(human.animations().size(), 3u);
 }
 
-TEST_F(CharacterPose, ALoadTablePatternIsTriedWithoutAReadOfTheArchive) {
+// A load table name ending in "*" is written into its path as it stands, and
+// that path is read like any other: missing, it is a failed attempt with the
+// reader's own trace; present, its animations are the character's.
+TEST_F(CharacterPose, ALoadTablePatternPathIsReadAsItStands) {
   build();
   const std::string pattern = "chara/human/c0101/animation/a0001/bt_common/emote/dance*.pap";
   const size_t tried = human.animationAttempts().size();
-  test::TraceCapture trace;
-  EXPECT_FALSE(human.addAnimation(pattern));
-  ASSERT_EQ(human.animationAttempts().size(), tried + 1);
-  EXPECT_EQ(human.animationAttempts().back(), std::make_pair(pattern, false));
-  EXPECT_EQ(trace.all().find("dance*"), std::string::npos) << trace.all();
+  {
+    test::TraceCapture trace;
+    EXPECT_FALSE(human.addAnimation(pattern));
+    ASSERT_EQ(human.animationAttempts().size(), tried + 1);
+    EXPECT_EQ(human.animationAttempts().back(), std::make_pair(pattern, false));
+    EXPECT_NE(trace.all().find("Error! Load buffer: " + pattern + "\r\n"), std::string::npos) << trace.all();
+  }
+
+  std::vector<uint8_t> dance;
+  ASSERT_NE(readFile("chara/human/c0101/animation/a0001/bt_common/emote/dance05_loop.pap", dance), 0u);
+  tools::ArchiveWriter writer;
+  tools::addSampleGame(writer);
+  writer.addStandard(pattern, dance);
+  startAfresh();
+  use(writer);
+  CQorinCharactorHuman again;
+  HumanParams block = tools::sampleDressedHuman(0);
+  deriveHumanIds(block);
+  ASSERT_TRUE(again.setParameters(block));
+  const size_t files = again.animations().size();
+  EXPECT_TRUE(again.addAnimation(pattern));
+  EXPECT_EQ(again.animations().size(), files + 1);
+  EXPECT_EQ(again.animationAttempts().back(), std::make_pair(pattern, true));
 }
 
 TEST_F(CharacterPose, WrapsTheClockIntoTheEntry) {

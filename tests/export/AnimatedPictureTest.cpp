@@ -56,6 +56,30 @@ TEST(AnimatedWebp, LosslessKeepsEveryByteAndTheTimes) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(decoded.frames[i].rgba, frames[i].rgba) << i;
 }
 
+// Sizes an encoder cannot take are refused with a message, not handed on
+// (the capture fuzz target found a GIF of -2 x 253 ending the process).
+TEST(AnimatedPictures, SizesTheFormatCannotHoldAreRefused) {
+  const std::vector<uint8_t> pixels(64, 128);
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 4}, {4, 0}, {-2, 253}, {65536, 1}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    std::string error;
+    exporter::AnimatedGif gif(width, height);
+    EXPECT_FALSE(gif.add(pixels.data(), 4, error));
+    EXPECT_EQ(error, "GIF: a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " cannot be written");
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(gif.finish(bytes, error));
+    EXPECT_TRUE(bytes.empty());
+  }
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 4}, {-2, 253}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    std::string error;
+    exporter::AnimatedWebp webp(width, height, std::nullopt);
+    EXPECT_FALSE(webp.add(pixels.data(), 0, error));
+    EXPECT_EQ(error, "the WebP animation encoder could not be made");
+  }
+}
+
 // libwebp stores a frame equal to the one before as a longer showing of that
 // one: a still stretch of a capture decodes to the same picture at every time.
 TEST(AnimatedWebp, RepeatedFramesLengthenTheFrameBefore) {

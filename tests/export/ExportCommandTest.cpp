@@ -92,7 +92,8 @@ TEST_F(ExportCommandTest, GltfAndGlbHoldTheSameData) {
   EXPECT_TRUE(std::equal(bin.begin(), bin.end(), fromGlb.bin.begin()));
   ASSERT_FALSE(json["images"].empty());
   ASSERT_EQ(json["images"].size(), fromGlb.json["images"].size());
-  std::vector<std::string> expectedFiles{"blob.bin", "blob.glb", "blob.gltf", "qorintool.ini"};
+  // Nothing else: no settings file either.
+  std::vector<std::string> expectedFiles{"blob.bin", "blob.glb", "blob.gltf"};
   for (size_t i = 0; i < json["images"].size(); ++i) {
     const std::string uri = json["images"][i]["uri"];
     expectedFiles.push_back(uri);
@@ -144,7 +145,7 @@ TEST_P(ExportFailureTest, OneLineExitOneNothingWritten) {
   EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_TRUE(r.out.empty());
-  for (const std::string& name : filesIn(out.path())) EXPECT_EQ(name, "qorintool.ini");
+  EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +167,7 @@ TEST_F(ExportCommandTest, DamagedModelFailsCleanly) {
   // Its only model draws nothing: a clean failure, no file.
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("draws no model"), std::string::npos) << r.err;
-  for (const std::string& name : filesIn(out.path())) EXPECT_EQ(name, "qorintool.ini");
+  EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
 TEST_F(ExportCommandTest, DamagedPieceLeavesTheRestExported) {

@@ -3,11 +3,13 @@
 // gives (its local rotations as unit quaternions, which is all a glTF file can
 // hold; the decoder's own are not normalised), the face and hair follow the
 // head bone, and every joint's inverse bind matrix is the one the viewer's
-// skinning uses at that time, race deformation included.
+// skinning uses at that time, race deformation included. Each export also
+// passes the document's own consistency checks.
 #include <gtest/gtest.h>
 
 #include "anim/AnimationPose.h"
 #include "export/CharacterExport.h"
+#include "export/GltfCheck.h"
 #include "tests/demo/DemoFixture.h"
 #include "tests/export/GltfReader.h"
 
@@ -59,7 +61,10 @@ class ExportRoundTripTest : public DemoFrame, public ::testing::WithParamInterfa
     gltf::Document document;
     std::string error;
     EXPECT_TRUE(exporter::buildDocument(*character, animations, document, error)) << error;
-    return GltfFile::fromGlb(document.glbBytes());
+    const std::vector<uint8_t> glb = document.glbBytes();
+    // The document's own consistency checks hold for every character.
+    for (const std::string& problem : gltf::checkGlb(glb)) ADD_FAILURE() << problem;
+    return GltfFile::fromGlb(glb);
   }
 };
 

@@ -50,7 +50,7 @@ TEST_F(RenderDeviceTest, MadeOnceWithTheViewersParameters) {
   EXPECT_EQ(renderDevice(), nullptr);
   const std::string old = "[DIRECT3D]\r\nLEVEL=3\r\n";
   files->put(kDeviceSettingsFile, std::vector<uint8_t>(old.begin(), old.end()));
-  QORIN_REQUIRE_DEVICE();
+  if (createDevice(nullptr, DeviceSettingsWrite::Write) != 1) GTEST_SKIP() << "no device: " << deviceFailureReason();
   Device* device = renderDevice();
   ASSERT_NE(device, nullptr);
   const D3DPRESENT_PARAMETERS& p = presentParameters();

@@ -1,6 +1,8 @@
 #include "WindowTestSupport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +12,7 @@
 
 namespace qorin::test {
 
-bool XvfbServer::start(std::string& why) {
+bool XvfbServer::start(std::string& why, const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) {
     why = "no pipe";
@@ -23,7 +25,7 @@ bool XvfbServer::start(std::string& why) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -75,6 +77,19 @@ void ScopedEnv::set(const char* name, const char* value) {
     setenv(name, value, 1);
   else
     unsetenv(name);
+}
+
+void keepLoadedLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  // RTLD_NOLOAD finds the library loaded; RTLD_NODELETE keeps it past every
+  // dlclose. The handles are kept on purpose.
+  for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void ScopedEnv::useServer(const XvfbServer& server) {

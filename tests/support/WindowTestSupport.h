@@ -27,8 +27,9 @@ class XvfbServer {
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer() { stop(); }
-  // False with the reason when no server starts (Xvfb missing, say).
-  bool start(std::string& why);
+  // False with the reason when no server starts (Xvfb missing, say). The
+  // screen is WIDTHxHEIGHTxDEPTH.
+  bool start(std::string& why, const std::string& screen = "800x600x24");
   void stop();
   // ":N" once started.
   const std::string& display() const { return display_; }
@@ -57,6 +58,13 @@ class ScopedEnv {
   };
   std::vector<Kept> kept_;
 };
+
+// Keeps every shared library loaded now loaded until the process ends (the X
+// and OpenGL drivers SDL loaded, and what they loaded): the leak check at exit
+// then finds the allocations they keep in libraries it can still name, so
+// the suppressions for the drivers hold, and the rest of the program stays
+// checked. Call it while the drivers are loaded (a window open).
+void keepLoadedLibraries();
 
 // The X and OpenGL drivers that SDL loads keep allocations in libraries they
 // load and unload again, where no suppression can name them; the leak

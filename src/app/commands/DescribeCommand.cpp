@@ -19,6 +19,7 @@
 #include "chara/PapLoadTable.h"
 #include "chara/RaceTables.h"
 #include "chara/VariantFiles.h"
+#include "sheets/Utf8Text.h"
 
 namespace qorin::app {
 namespace {
@@ -26,14 +27,17 @@ namespace {
 // --- JSON ----------------------------------------------------------------------
 
 std::string jsonString(std::string_view s) {
+  // Paths come from game files: text that is not UTF-8 gets U+FFFD for each
+  // ill-formed sequence, and control characters are escaped, so the output
+  // is valid JSON whatever the bytes.
+  std::string text;
+  appendUtf8Replacing(text, s);
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      // Paths come from game files: anything outside printable ASCII is
-      // escaped so the output stays valid JSON whatever the bytes.
+    } else if (c < 0x20 || c == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
       out += escaped;

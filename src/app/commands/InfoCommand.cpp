@@ -6,7 +6,7 @@
 
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
-#include "platform/gfx/Device.h"
+#include "app/commands/RendererReport.h"
 
 namespace qorin::app {
 namespace {
@@ -14,18 +14,12 @@ namespace {
 int runInfo(const std::vector<std::string>& args) {
   CLI::App cli{"Print the OpenGL renderer the viewer draws with", "qorinview info"};
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
-  std::string error;
-  gfx::RefPtr<gfx::Device> device = gfx::createHeadlessDevice(64, 64, &error);
-  if (!device) {
-    std::fprintf(stderr, "qorinview: no device could be made: %s\n",
-                 error.empty() ? "no OpenGL 4.5 driver answered" : error.c_str());
+  std::string lines, error;
+  if (!describeRenderer(lines, error)) {
+    std::fprintf(stderr, "qorinview: no device could be made: %s\n", error.c_str());
     return 1;
   }
-  const gfx::RendererInfo& info = device->rendererInfo();
-  std::printf("OpenGL vendor: %s\n", info.vendor.c_str());
-  std::printf("OpenGL renderer: %s\n", info.renderer.c_str());
-  std::printf("OpenGL version: %s\n", info.version.c_str());
-  std::printf("rasteriser: %s\n", info.software ? "software" : "hardware");
+  std::fputs(lines.c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -17,7 +17,7 @@ int runView(const std::vector<std::string>& args) {
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
   FrameContext frame;
   ApplicationHooks hooks;
-  hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
+  hooks.createDevice = [](SDL_Window* window) { return createDevice(window, DeviceSettingsWrite::Write); };
   hooks.releaseDevice = [&frame] {
     // The character and the frame's device objects go before the device.
     frame.release();

@@ -10,6 +10,7 @@
 
 #include "app/shell/ViewerControls.h"
 #include "render/AnimationKeys.h"
+#include "sheets/Utf8Text.h"
 
 namespace qorin::app {
 
@@ -123,22 +124,28 @@ void AnimationPanel::draw(float x, float y, float width, float height, const CQo
         ImGui::TextDisabled("No animation matches \"%s\".", filter_);
       }
       if (!controls.chosenAnimation.empty() && ImGui::Selectable("(idle animations)")) choose("");
-      // The name on the left; the key that plays it and its length on the right.
+      // The name on the left; the key that plays it and its length on the
+      // right. A name from a damaged file may hold bytes that are not UTF-8:
+      // shown with U+FFFD in their place, chosen by its own bytes.
       const float right = ImGui::GetContentRegionMax().x;
-      for (const std::string& name : shown) {
+      std::string label;
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string& name = shown[i];
         const LoadedAnimation& a =
             *std::find_if(all.begin(), all.end(), [&name](const LoadedAnimation& e) { return e.name == name; });
-        ImGui::PushID(name.c_str());
+        label.clear();
+        appendUtf8Replacing(label, name);
+        ImGui::PushID(static_cast<int>(i));
         const float left = ImGui::GetCursorPosX();
         if (ImGui::Selectable("##row", name == controls.chosenAnimation)) choose(name);
         ImGui::SameLine(left);
-        ImGui::TextUnformatted(name.c_str());
+        ImGui::TextUnformatted(label.c_str());
         char tail[32];
         if (a.key)
           std::snprintf(tail, sizeof tail, "key %c  %5.2f s", char(a.key), a.length);
         else
           std::snprintf(tail, sizeof tail, "%5.2f s", a.length);
-        ImGui::SameLine(std::max(left + ImGui::CalcTextSize(name.c_str()).x + 8.0f, right - ImGui::CalcTextSize(tail).x));
+        ImGui::SameLine(std::max(left + ImGui::CalcTextSize(label.c_str()).x + 8.0f, right - ImGui::CalcTextSize(tail).x));
         ImGui::TextDisabled("%s", tail);
         ImGui::PopID();
       }

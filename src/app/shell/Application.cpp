@@ -27,6 +27,7 @@
 #include "app/shell/ViewState.h"
 #include "app/shell/ViewerControls.h"
 #include "app/shell/ViewerSettings.h"
+#include "app/shell/WindowIcon.h"
 #include "platform/core/FolderChooser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Trace.h"
@@ -61,6 +62,9 @@ struct RunningViewer {
   int normalWidth = 0, normalHeight = 0;
   std::optional<int> normalX, normalY;
   int lastCommand = 0;  // the toolbar's, for the settings
+  // File > Choose game folder was clicked: the browser opens once this turn
+  // has ended, never inside the window's UI frame.
+  bool folderChoiceWanted = false;
 };
 
 RunningViewer* running = nullptr;
@@ -356,11 +360,7 @@ void drawViewHint(RunningViewer& v) {
 void drawWindowParts(RunningViewer& v) {
   const ApplicationHooks& hooks = *v.hooks;
   MenuBarActions actions;
-  actions.chooseGameFolder = [&v] {
-    std::string chosen;
-    if (browseGameFolder(chosen))
-      v.message = "Game folder set to " + chosen + " (used from the next start)";
-  };
+  actions.chooseGameFolder = [&v] { v.folderChoiceWanted = true; };
   actions.savePicture = requestSavePicture;
   actions.quit = [] { postQuitMessage(0); };
   actions.resetCamera = resetCamera;
@@ -407,6 +407,31 @@ void drawWindowParts(RunningViewer& v) {
   drawViewHint(v);
 }
 
+// The folder browser has a window, GL context and UI layer of its own; it
+// runs between two turns of the main window, whose contexts are current
+// again afterwards. A chosen game replaces the old one at once: the
+// character and the dialogs go, the game's data is read afresh, and the
+// dialogs that were open come back filled from the new game.
+void chooseGameFolderBetweenTurns(RunningViewer& v) {
+  v.folderChoiceWanted = false;
+  std::string chosen;
+  const bool picked = browseAnotherGameFolder(chosen);
+  if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+  v.ui.makeCurrentContext();
+  if (!picked) return;
+  if (v.hooks && v.hooks->gameFolderChanging) v.hooks->gameFolderChanging();
+  std::vector<int> shown;
+  for (int i = 0; i < ui::kDialogCount; ++i)
+    if (ui::dialogAt(i) && ui::dialogAt(i)->visible()) shown.push_back(i);
+  ui::destroyDialogs();
+  std::string error;
+  v.message = switchGameFolder(chosen, error) ? "Game folder: " + chosen : "Game folder not changed: " + error;
+  ui::createDialogs();
+  ui::hideAllDialogs();
+  for (int i : shown)
+    if (ui::dialogAt(i)) ui::dialogAt(i)->show();
+}
+
 bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks, const ViewerSettings& settings) {
   char title[128];
   std::snprintf(title, sizeof title, "Qorin Model Viewer %s", kViewerVersion);
@@ -423,6 +448,7 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks, const Vie
   v.normalHeight = height;
   v.normalX = settings.windowX;
   v.normalY = settings.windowY;
+  setWindowIcon(v.window);
   // The view is made at the back buffer's size before the first layout.
   storeViewReciprocalSize(kViewCreateSize, kViewCreateSize);
   bool device = hooks.createDevice && hooks.createDevice(v.window) != 0;
@@ -569,7 +595,9 @@ int sidePanelWidthFor(int wanted, int windowWidth) {
 int runApplication(const ApplicationHooks& hooks) {
   if (!hooks.keepMessageBoxPresenter) installSdlMessageBoxPresenter();
   installSdlKeySource();
-  setFolderChooser(chooseFolderInWindow);
+  setFolderChooser([&hooks](const FolderRequest& request, std::string& chosen) {
+    return chooseFolderInWindow(request, chosen, hooks.afterBrowserTurn);
+  });
   if (!hooks.skipGameFolder) setupGameFolder(false);
 
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -613,6 +641,7 @@ int runApplication(const ApplicationHooks& hooks) {
     // Minimised or hidden: no frames, only the events.
     if (SDL_GetWindowFlags(v.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
       SDL_WaitEventTimeout(nullptr, 100);
+      if (hooks.afterIdleWait) hooks.afterIdleWait();
       continue;
     }
     pacer.waitForFrame();
@@ -629,6 +658,7 @@ int runApplication(const ApplicationHooks& hooks) {
     v.presented = false;
     if (hooks.renderFrame) hooks.renderFrame();
     if (!v.presented) presentWithoutPicture(v);
+    if (v.folderChoiceWanted) chooseGameFolderBetweenTurns(v);
     if (hooks.afterIdleTurn) hooks.afterIdleTurn(++turn);
   }
   if (!hooks.settingsPath.empty() && !saveViewerSettings(hooks.settingsPath, currentSettings(*viewer)))

@@ -2,6 +2,7 @@
 // The viewer: game folder, the top-level window with its toolbar and view, the
 // nine dialogs, and the message loop that renders a frame whenever no event
 // waits, paced to one frame every 16 ms.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,8 +60,17 @@ struct ApplicationHooks {
   // The Select Model entry's name of the character shown ("" when it was
   // edited since, or came from elsewhere), kept with the settings.
   std::function<std::string()> characterListName;
+  // File > Choose game folder: the viewer is about to move to another game;
+  // whatever was made from the old one's files (the character) goes now.
+  std::function<void()> gameFolderChanging;
   // Tests: after every idle turn (frame shown), with its number from 1.
   std::function<void(int turn)> afterIdleTurn;
+  // Tests: after every turn of the folder browser's own window, with that
+  // window's id and the turn's number from 1.
+  std::function<void(uint32_t windowId, int turn)> afterBrowserTurn;
+  // Tests: after each wait while the window is minimised or hidden, when no
+  // frame is drawn (at most 100 ms apart).
+  std::function<void()> afterIdleWait;
   // Tests: start without asking for the game folder, and keep the message
   // box presenter that is installed (a box on the display would wait for a click).
   bool skipGameFolder = false;

@@ -114,13 +114,20 @@ BrowserResult drawBrowser(FolderBrowserState& state, char* typed, size_t typedSi
   if (ImGui::Button("OK", ImVec2(90, 0))) result = BrowserResult::Chosen;
   ImGui::SameLine();
   if (ImGui::Button("Cancel", ImVec2(90, 0))) result = BrowserResult::Cancelled;
+  // The keys of a dialog box, while no path is being typed.
+  if (!ImGui::GetIO().WantTextInput) {
+    auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); };
+    if (pressed(ImGuiKey_Escape)) result = BrowserResult::Cancelled;
+    if (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter)) result = BrowserResult::Chosen;
+  }
   ImGui::End();
   return result;
 }
 
 }  // namespace
 
-bool chooseFolderInWindow(const FolderRequest& request, std::string& chosen) {
+bool chooseFolderInWindow(const FolderRequest& request, std::string& chosen,
+                          const std::function<void(uint32_t windowId, int turn)>& afterTurn) {
   bool startedVideo = false;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return chooseFolderOnTerminal(request, chosen);
@@ -151,11 +158,18 @@ bool chooseFolderInWindow(const FolderRequest& request, std::string& chosen) {
       return chooseFolderOnTerminal(request, chosen);
     }
     Uint32 windowId = SDL_GetWindowID(window);
+    bool quitAsked = false;
+    int turn = 0;
     while (result == BrowserResult::Open) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         ui.processEvent(event);
-        if (event.type == SDL_QUIT) result = BrowserResult::Cancelled;
+        if (event.type == SDL_QUIT) {
+          // The program is asked to end: the browser gives way, and the
+          // request is left for the main window's loop.
+          quitAsked = true;
+          result = BrowserResult::Cancelled;
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId &&
             event.window.event == SDL_WINDOWEVENT_CLOSE)
           result = BrowserResult::Cancelled;
@@ -173,8 +187,14 @@ bool chooseFolderInWindow(const FolderRequest& request, std::string& chosen) {
       glClear(GL_COLOR_BUFFER_BIT);
       ui.draw();
       SDL_GL_SwapWindow(window);
+      if (afterTurn) afterTurn(windowId, ++turn);
     }
     ui.shutdown();
+    if (quitAsked) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
   }
   SDL_GL_DeleteContext(gl);
   SDL_DestroyWindow(window);

@@ -2,6 +2,8 @@
 // The folder browser that asks for the game folder when the settings file's
 // folder holds no game: a window of its own (no main window exists yet) with
 // the folder's subfolders, a way up, a path to type, OK and Cancel.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,10 @@ class FolderBrowserState {
 };
 
 // The browser in its own window; the terminal prompt where no window can be made.
-bool chooseFolderInWindow(const FolderRequest& request, std::string& chosen);
+// afterTurn (tests) runs after each of the browser's turns with its window's
+// id. Esc cancels and Enter confirms, as OK and Cancel do, unless a path is
+// being typed (Enter there goes to the typed folder).
+bool chooseFolderInWindow(const FolderRequest& request, std::string& chosen,
+                          const std::function<void(uint32_t windowId, int turn)>& afterTurn = {});
 
 }  // namespace qorin::app

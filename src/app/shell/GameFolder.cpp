@@ -12,6 +12,7 @@ namespace qorin::app {
 namespace {
 
 struct GameVersion {
+  static constexpr bool kGameData = true;
   std::string version;
 };
 std::string& gameVersion() { return currentContext().get<GameVersion>().version; }
@@ -108,6 +109,35 @@ bool setupGameFolder(bool forceBrowse) {
   chosen = withSlash(chosen);
   setArchiveGameFolder(chosen);
   return writeProfileString(kGameFolderSection, kGameFolderKey, chosen, kSettingsFile);
+}
+
+bool browseAnotherGameFolder(std::string& chosen) {
+  const std::string inUse = gameVersion();
+  gameVersion().clear();
+  const bool picked = browseGameFolder(chosen);
+  gameVersion() = inUse;
+  return picked;
+}
+
+bool switchGameFolder(const std::string& folder, std::string& error) {
+  if (!gameFolderFits(folder, error)) return false;
+  const std::string kept = gameFolder();
+  const std::string chosen = withSlash(folder);
+  auto startAfresh = [](const std::string& on) {
+    currentContext().forgetGameData();
+    resetGameArchive();
+    setArchiveGameFolder(on);
+  };
+  startAfresh(chosen);
+  std::string version;
+  if (!checkGameVersion(version)) {
+    error = "no game in " + chosen;
+    startAfresh(kept);
+    checkGameVersion(version);
+    return false;
+  }
+  writeProfileString(kGameFolderSection, kGameFolderKey, chosen, kSettingsFile);
+  return true;
 }
 
 bool setGameFolder(const std::string& folder, std::string& error) {

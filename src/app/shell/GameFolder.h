@@ -30,6 +30,19 @@ bool browseGameFolder(std::string& chosen);
 // says why not.
 bool gameFolderFits(const std::string& folder, std::string& error);
 
+// The browser asked for from the running viewer: as browseGameFolder, but
+// every folder offered is checked for a game (the version already found
+// belongs to the game in use, not to the folder picked).
+bool browseAnotherGameFolder(std::string& chosen);
+
+// The running viewer moves to another game at once: everything read from the
+// old game's files (archive, sheets, tables, shader packages, the version)
+// is dropped and read afresh from the new folder, which is written to the
+// settings file as a browsed folder is. Whoever holds objects made from the
+// old game (the frame's character, the dialogs) drops them first. False with
+// a message, and the folder kept, when the new one holds no game.
+bool switchGameFolder(const std::string& folder, std::string& error);
+
 // For the subcommands: use this folder for this run only (not written anywhere),
 // or the folder of the settings file. False with a message when it can't be used.
 bool setGameFolder(const std::string& folder, std::string& error);

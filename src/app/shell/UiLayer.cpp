@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <optional>
 
+#include "app/shell/UiFont.h"
 #include "platform/core/Trace.h"
 
 namespace qorin::app {
@@ -26,11 +28,11 @@ bool UiLayer::init(SDL_Window* window) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   ImGui::StyleColorsLight();
-  std::error_code ec;
-  if (std::filesystem::exists(kUiFontPath, ec)) {
+  if (std::optional<gui::FontFile> face = findUiFont()) {
     ImFontConfig config;
     config.OversampleH = 1;
     config.PixelSnapH = true;
+    config.FontNo = face->index;
     // Dear ImGui's Japanese set holds only the common kanji: every character
     // of the dialogs' own labels is added (髭 of "髭や傷あと", the sex signs).
     static ImVector<ImWchar> ranges;
@@ -40,11 +42,15 @@ bool UiLayer::init(SDL_Window* window) {
       builder.AddText(kDialogLabelCharacters);
       builder.BuildRanges(&ranges);
     }
-    if (!io.Fonts->AddFontFromFileTTF(kUiFontPath, kUiFontPixels, &config, ranges.Data)) {
+    if (!io.Fonts->AddFontFromFileTTF(face->path.c_str(), kUiFontPixels, &config, ranges.Data)) {
+      debugTrace("font cannot be read: %hs\r\n", face->path.c_str());
       io.Fonts->AddFontDefault();
     }
   } else {
-    debugTrace("font not found: %hs\r\n", kUiFontPath);
+    // Said once a run, on stderr: the window itself still works.
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "qorinview: %s\n", kNoUiFontMessage);
+    told = true;
     io.Fonts->AddFontDefault();
   }
   if (!renderer_.init()) {
@@ -60,10 +66,14 @@ bool UiLayer::init(SDL_Window* window) {
 
 void UiLayer::shutdown() {
   if (!context_) return;
+  // Another layer's context (the main window's, under a folder browser) is
+  // current again afterwards: its frame code must never find none.
+  ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   input_.shutdown();
   renderer_.shutdown();
   ImGui::DestroyContext(context_);
+  ImGui::SetCurrentContext(previous != context_ ? previous : nullptr);
   context_ = nullptr;
 }
 

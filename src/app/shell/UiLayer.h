@@ -13,9 +13,8 @@ struct ImGuiContext;
 
 namespace qorin::app {
 
-// The font for the Japanese labels: IPA Mincho, the nearest free face to the
-// original's Mincho; the built-in font when it is not installed.
-constexpr const char* kUiFontPath = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+// The Japanese labels' font (UiFont.h) at this size; Dear ImGui's built-in
+// font when no Japanese face is installed.
 constexpr float kUiFontPixels = 13.0f;
 // Every character of the dialogs' labels, added to the font's Japanese set.
 extern const char* const kDialogLabelCharacters;

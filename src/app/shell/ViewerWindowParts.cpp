@@ -17,6 +17,8 @@
 #include "render/FrameProjection.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrame.h"
+#include "resource/FileProblems.h"
+#include "sheets/Utf8Text.h"
 #include "ui/CharacterChoice.h"
 #include "ui/PanelShare.h"
 
@@ -81,6 +83,14 @@ void ViewerWindowParts::install(ApplicationHooks& hooks) {
   hooks.viewHint = [this] { return viewHint(); };
   hooks.frameCharacter = [this] { frameCharacter(); };
   hooks.characterListName = [this] { return listName_; };
+  // The character was made from the old game's files: the next frame makes
+  // it again from the new game's.
+  hooks.gameFolderChanging = [this] {
+    frame_.release();
+    lastDrawn_ = false;
+    problems_.clear();
+    listName_.clear();
+  };
 }
 
 void ViewerWindowParts::drawFrame() {
@@ -126,9 +136,13 @@ void ViewerWindowParts::followCharacter() {
   if (c && !emptyWeapon) {
     for (const FileProblemRecord& record : fileProblemsSinceMark()) {
       if (isExpectedFileProblem(record)) continue;
+      // Shown and copied as text: a damaged name's bytes that are not UTF-8
+      // become U+FFFD.
+      FileProblemRecord shown{{}, record.problem};
+      appendUtf8Replacing(shown.path, record.path);
       const bool known = std::any_of(problems_.begin(), problems_.end(),
-                                     [&record](const FileProblemRecord& r) { return r.path == record.path; });
-      if (!known) problems_.push_back(record);
+                                     [&shown](const FileProblemRecord& r) { return r.path == shown.path; });
+      if (!known) problems_.push_back(std::move(shown));
     }
   } else {
     problems_.clear();
@@ -228,7 +242,7 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
     if (const CQorinAnimation* playing = c->currentAnimation()) {
       char name[kAnimationNameBytes + 1];
       uint32_t extra[2];
-      if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) facts.animation = name;
+      if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) appendUtf8Replacing(facts.animation, name);
       facts.animationTime = viewerControls().shownTime;
     }
   }

@@ -1,6 +1,7 @@
 #include "platform/core/ProcessContext.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace qorin {
 namespace {
@@ -22,6 +23,19 @@ ProcessContext::~ProcessContext() {
     piece.reset();
   }
   bound = outer == this ? nullptr : outer;
+}
+
+void ProcessContext::forgetGameData() {
+  ProcessContext* const outer = bound;
+  bound = this;
+  for (size_t i = made_.size(); i-- > 0;) {
+    const size_t slot = made_[i];
+    if (!slots_[slot] || !slots_[slot]->gameData()) continue;
+    made_.erase(made_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::unique_ptr<Holder> piece = std::move(slots_[slot]);
+    piece.reset();
+  }
+  bound = outer;
 }
 
 size_t ProcessContext::nextSlot() {

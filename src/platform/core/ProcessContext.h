@@ -25,6 +25,13 @@ class ProcessContext {
   ProcessContext(const ProcessContext&) = delete;
   ProcessContext& operator=(const ProcessContext&) = delete;
 
+  // Drops every piece read from the game's files (a type that declares
+  // `static constexpr bool kGameData = true;`: the archive, the sheet and
+  // table caches, the shader packages...), the last made first; the next
+  // use reads them from whatever game folder is set then. Whoever keeps
+  // objects made from them (a character) drops those first.
+  void forgetGameData();
+
   // The context's piece of state of this type, made on first use.
   template <class State>
   State& get() {
@@ -42,11 +49,15 @@ class ProcessContext {
   struct Holder {
     virtual ~Holder() = default;
     virtual void* object() = 0;
+    virtual bool gameData() const = 0;
   };
+  template <class State>
+  static constexpr bool isGameData = requires { State::kGameData; };
   template <class State>
   struct HolderOf : Holder {
     State state{};
     void* object() override { return &state; }
+    bool gameData() const override { return isGameData<State>; }
   };
 
   static size_t nextSlot();
