@@ -239,8 +239,12 @@ void ImGuiSdlInput::applyWaitingInput() {
     const WaitingInput& input = waiting_.front();
     if (input.key) {
       const bool inRange = input.scancode >= 0 && input.scancode < kKeyCount;
-      if (inRange && changed[static_cast<size_t>(input.scancode)]) break;
-      if (inRange) {
+      // The system's repeats of a held key change nothing: they are taken at
+      // once, or a key held at a slow frame rate would queue one a frame and
+      // its release would come seconds late (ImGui repeats held keys itself).
+      const bool change = inRange && io.KeysDown[input.scancode] != input.down;
+      if (change && changed[static_cast<size_t>(input.scancode)]) break;
+      if (change) {
         changed[static_cast<size_t>(input.scancode)] = true;
         io.KeysDown[input.scancode] = input.down;
         editingKeyPressed = editingKeyPressed || (input.down && isEditingKey(input.scancode));

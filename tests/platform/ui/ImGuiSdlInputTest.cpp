@@ -211,6 +211,26 @@ TEST_F(ImGuiSdlInputTest, QuickTapsBetweenTwoFramesAreAllSeen) {
   type("r");
   input_.newFrame();
   EXPECT_EQ(io.InputQueueCharacters.Size, 3);
+  io.InputQueueCharacters.resize(0);
+
+  // A key held at a slow frame rate: the system's repeats change nothing and
+  // hold up nothing behind them, so the release and the next letter come in
+  // the next frame, not one repeat a frame later.
+  input_.processEvent(key(true, SDL_SCANCODE_BACKSPACE, KMOD_NONE));
+  for (int repeat = 0; repeat < 30; ++repeat) {
+    SDL_Event e = key(true, SDL_SCANCODE_BACKSPACE, KMOD_NONE);
+    e.key.repeat = 1;
+    input_.processEvent(e);
+  }
+  input_.newFrame();
+  EXPECT_TRUE(io.KeysDown[backspace]);
+  EXPECT_EQ(input_.waitingInput(), 0u);
+  input_.processEvent(key(false, SDL_SCANCODE_BACKSPACE, KMOD_NONE));
+  type("y");
+  input_.newFrame();
+  EXPECT_FALSE(io.KeysDown[backspace]);
+  ASSERT_EQ(io.InputQueueCharacters.Size, 1);
+  EXPECT_EQ(io.InputQueueCharacters[0], 'y');
 }
 
 TEST_F(ImGuiSdlInputTest, DisplaySizeTimeStepClipboardAndFocus) {
