@@ -334,6 +334,19 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
     }
     markClock();
   };
+  // An entry of a Select Model list as a click on it would choose it.
+  std::string listedName;
+  auto chooseListEntry = [](int list, const char* part) -> std::string {
+    ui::CharacterSelection& selection = selectModel()->selection();
+    const ui::ChoiceList& entries = selection.list(list);
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (ui::containsFolded(entries.item(i).text, part)) {
+        selection.select(list, static_cast<int>(i));
+        return entries.item(i).text;
+      }
+    ADD_FAILURE() << "no entry holds " << part;
+    return "";
+  };
   const std::vector<Step> steps = {
       {"the first view explains itself", nullptr, 1,
        [&] {
@@ -390,7 +403,9 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          const ui::DialogRect b = ui::dialog(ui::DialogId::EquipBox)->rect();
          EXPECT_LE(a.y + a.height, b.y + 0.5f);
          EXPECT_EQ(parts_->viewHint(), "");
-         EXPECT_NE(status().find("Human c"), std::string::npos) << status();
+         // The human block is the one Select Model's first entry wrote when
+         // the dialog opened, untouched since: named as that entry is listed.
+         EXPECT_EQ(status().find("Aldric the Wanderer | "), 0u) << status();
          EXPECT_EQ(status().find(" 0 triangles"), std::string::npos) << status();
        }},
       {"toolbar 2 without a weapon picked says what to do", [] { clickToolbar(1); }, 10,
@@ -744,6 +759,25 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_GT(view.width, 0);
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
          EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
+       }},
+      {"a human from Select Model's list of characters is named as listed",
+       [&] { listedName = chooseListEntry(ui::kListEventNpc, "Aldric"); }, 20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_EQ(status().find(listedName + " | "), 0u) << status();
+       }},
+      {"the bird, then Character Edit", [&] { chooseListEntry(ui::kListMount, "bird"); }, 20,
+       [] { clickToolbar(2); }},
+      {"the same human keeps its name", nullptr, 20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_EQ(status().find(listedName + " | "), 0u) << status();
+         EXPECT_NE(std::string(SDL_GetWindowTitle(mainWindow())).find(listedName), std::string::npos);
+       }},
+      {"edited in Character Edit it is named by its ids", [] { ++ui::humanBlock().customize[kCustomizeHeight]; }, 20,
+       [&] {
+         EXPECT_EQ(status().find("Human c"), 0u) << status();
+         EXPECT_EQ(std::string(SDL_GetWindowTitle(mainWindow())).find(listedName), std::string::npos);
        }},
   };
   if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "app/shell/CharacterFraming.h"
 #include "app/shell/OrbitCamera.h"
@@ -82,14 +83,14 @@ void ViewerWindowParts::install(ApplicationHooks& hooks) {
   };
   hooks.viewHint = [this] { return viewHint(); };
   hooks.frameCharacter = [this] { frameCharacter(); };
-  hooks.characterListName = [this] { return listName_; };
+  hooks.characterListName = [this] { return listName(); };
   // The character was made from the old game's files: the next frame makes
   // it again from the new game's.
   hooks.gameFolderChanging = [this] {
     frame_.release();
     lastDrawn_ = false;
     problems_.clear();
-    listName_.clear();
+    chosenBlocks_ = {};
   };
 }
 
@@ -118,13 +119,12 @@ void ViewerWindowParts::followCharacter() {
   const bool chosenNow = chosen.choices != seenChoices_;
   if (rebuilt) problems_.clear();
   if (chosenNow && c) {
-    // A choice in Select Model names what it shows (when it shows that
-    // kind), whether or not it changed the character.
+    // A choice in Select Model names the block it wrote, whether or not it
+    // changed the character.
     seenChoices_ = chosen.choices;
-    listName_ = chosen.kind == kind ? chosen.text : "";
+    if (chosen.kind >= 1 && chosen.kind < static_cast<int>(chosenBlocks_.size()))
+      chosenBlocks_[static_cast<size_t>(chosen.kind)] = {chosen.text, ui::characterChoice()};
     frameWanted_ = true;
-  } else if (rebuilt) {
-    listName_.clear();  // edited in another dialog, or another kind
   }
   if (replaced && c) frameWanted_ = true;
   lastCharacter_ = c;
@@ -166,8 +166,33 @@ void ViewerWindowParts::followCharacter() {
   }
 }
 
+namespace {
+
+bool sameBlock(int kind, const CharacterChoice& a, const CharacterChoice& b) {
+  switch (kind) {
+    case 1: return std::memcmp(&a.human, &b.human, sizeof a.human) == 0;
+    case 2: return std::memcmp(&a.demihuman, &b.demihuman, sizeof a.demihuman) == 0;
+    case 3: return std::memcmp(&a.monster, &b.monster, sizeof a.monster) == 0;
+    case 4: return std::memcmp(&a.weapon, &b.weapon, sizeof a.weapon) == 0;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The name of the entry the shown block came from; "" once it was edited in
+// another dialog (an edit back to the same block names it again).
+std::string ViewerWindowParts::listName() const {
+  const int kind = lastKind_;
+  if (kind < 1 || kind >= static_cast<int>(chosenBlocks_.size())) return "";
+  const ChosenBlock& chosen = chosenBlocks_[static_cast<size_t>(kind)];
+  if (chosen.name.empty() || !sameBlock(kind, chosen.choice, ui::characterChoice())) return "";
+  return chosen.name;
+}
+
 std::string ViewerWindowParts::characterTitle() const {
-  if (!listName_.empty()) return listName_;
+  std::string name = listName();
+  if (!name.empty()) return name;
   return describeChoice(ui::characterChoice());
 }
 

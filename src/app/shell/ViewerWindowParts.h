@@ -5,6 +5,7 @@
 // panel switch, the camera keys, the status line's facts and the window's
 // title, the framing of each new character, and the hint of an empty view.
 // Fills the hooks of runApplication for one FrameContext.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,15 @@ class ViewerWindowParts {
   int lastKind_ = 0;
   uint32_t lastRebuilds_ = 0;
   uint32_t seenChoices_ = 0;
-  std::string listName_;  // the Select Model entry the character came from
+  // The Select Model entry each kind's block came from, with the block as it
+  // was chosen: the name holds while the block is the same, whichever
+  // dialog shows it and whatever was shown between.
+  struct ChosenBlock {
+    std::string name;
+    CharacterChoice choice;
+  };
+  std::array<ChosenBlock, 5> chosenBlocks_;
+  std::string listName() const;
   bool frameWanted_ = false;
   std::vector<FileProblemRecord> problems_;
   bool problemsOpen_ = false;
