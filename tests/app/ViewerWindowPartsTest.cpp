@@ -745,6 +745,13 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_FALSE(helpShown());
          EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible()) << "and nothing else";
        }},
+      {"Help again", [] { showHelp(true); }, 3, nullptr},
+      {"a click in the view takes the keyboard", [] { click(100, 200); }, 3, [] { EXPECT_TRUE(helpShown()); }},
+      {"Esc with the keyboard in the view closes Help too", [] { pressKey(SDL_SCANCODE_ESCAPE); }, 4,
+       [] {
+         EXPECT_FALSE(helpShown());
+         EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible()) << "and nothing else";
+       }},
       {"the close button closes a dialog",
        [] {
          const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();

@@ -71,6 +71,13 @@ float helpSectionHeight() {
 
 void drawHelpSection(MenuBarState& state, const PanelRect& rect) {
   if (!state.showKeys) return;
+  // Esc while the view has the keyboard (no window of ours has the focus)
+  // closes Help too: it is what a user dismisses first.
+  if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+      !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    state.showKeys = false;
+    return;
+  }
   // Opened from the menu it takes the focus, so Esc closes it at once.
   if (state.focusKeys) ImGui::SetNextWindowFocus();
   state.focusKeys = false;
