@@ -66,17 +66,15 @@ void BM_AnimationPanelAndStatusLine(benchmark::State& state) {
   CharacterChoice choice;
   choice.kind = kKindHuman;
   size_t names = 0;
+  constexpr float kPanelHeight = 200.0f;  // the height the panel had before it grew with the window
   for (auto _ : state) {
     ImGui::NewFrame();
-    panel.draw(320.0f, 56.0f, 320.0f, app::kAnimationPanelHeight, &demo.human);
+    panel.draw(320.0f, 56.0f, 320.0f, kPanelHeight, &demo.human);
     app::StatusFacts facts;
     facts.character = app::describeChoice(choice);
     facts.animation = "cbnm_id0";
     facts.triangles = 49440;
-    for (auto it = fileProblems().rbegin(); it != fileProblems().rend(); ++it) {
-      facts.lastProblem = std::string(fileProblemName(it->problem)) + " " + it->path;
-      break;
-    }
+    facts.problems = fileProblems();
     app::drawStatusLineWindow(facts, 640.0f, 458.0f, 22.0f);
     ImGui::Render();
     names += ImGui::GetDrawData()->TotalVtxCount;

@@ -14,8 +14,10 @@ void cameraEyeAndTarget(const OrbitCamera& camera, Vector3& eye, Vector3& target
   vec3TransformCoord(eye, eye, turn);
   eye.x += camera.targetX;
   eye.y += camera.targetHeight;
+  eye.z += camera.targetZ;
   target.x += camera.targetX;
   target.y += camera.targetHeight;
+  target.z += camera.targetZ;
 }
 
 Matrix viewMatrix(const OrbitCamera& camera) {

@@ -1,6 +1,6 @@
 #pragma once
-// The orbit camera as the frame sees it: a point on the y axis (moved along x)
-// looked at from a distance, turned by yaw and pitch. The shell turns and
+// The orbit camera as the frame sees it: a point on the y axis (moved along x
+// and z) looked at from a distance, turned by yaw and pitch. The shell turns and
 // zooms it with the mouse; the frame sets targetHeight to the middle of the
 // character's bounds and builds the view from it. Row-vector matrices,
 // right-handed.
@@ -14,6 +14,7 @@ struct OrbitCamera {
   float distance = 2.0f;      // eye to the point looked at
   float yaw = 0.0f;           // about the y axis, radians
   float pitch = 0.0f;         // about the x axis, radians
+  float targetZ = 0.0f;       // z of the point looked at (the viewer's pan and framing; 0 elsewhere)
 };
 
 // Where the eye and the point looked at are for this camera.

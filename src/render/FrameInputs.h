@@ -3,6 +3,7 @@
 // from its camera, its dialogs and the keys held; the headless commands fill
 // them from their arguments.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "render/FrameTimings.h"
 
 namespace qorin {
+
+struct FrameResult;
 
 struct FrameInputs {
   // The draw gate: nothing at all happens while it is closed.
@@ -37,6 +40,9 @@ struct FrameInputs {
   // Finds which back-buffer pixels the character covers (FrameResult's
   // coverage), for pictures whose background is transparent.
   bool transparentBackground = false;
+  // Called with the result's coverage as soon as it is read, before Present:
+  // whoever saves the presented picture needs that frame's coverage then.
+  std::function<void(const FrameResult& result)> coverageReady;
   // Added to the middle of the character's bounds that the camera looks at
   // (the viewer's vertical pan); 0 keeps the target at the middle.
   float targetHeightOffset = 0.0f;

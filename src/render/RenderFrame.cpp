@@ -32,7 +32,6 @@ constexpr uint32_t kSamplerTileNormalId = 0x92F03E53;
 constexpr uint32_t kSamplerDecalId = 0x0237CB94;
 constexpr uint32_t kSamplerGBufferId = 0xEBBB29BD;
 constexpr D3DCOLOR kNormalClearColour = 0x00000000;
-constexpr D3DCOLOR kBackgroundColour = kFrameBackgroundColour;
 constexpr float kFrameStep = 1.0f / 60.0f;
 
 using Clock = std::chrono::steady_clock;
@@ -183,9 +182,12 @@ void drawAndPresent(Device& device, CQorinCharactor& character, FrameContext& fr
   normalLevel.reset();
   normalDepth.reset();
 
-  drawBackBufferPhases(device, character, normalTexture.get(), inputs.background.value_or(kBackgroundColour));
+  drawBackBufferPhases(device, character, normalTexture.get(), inputs.background.value_or(kFrameBackgroundColour));
   normalTexture.reset();
-  if (inputs.transparentBackground) readCoverage(device, result);
+  if (inputs.transparentBackground) {
+    readCoverage(device, result);
+    if (inputs.coverageReady) inputs.coverageReady(result);
+  }
   timings.drawNs = elapsedNs(mark);
 
   debugTrace("=============Present \r\n");

@@ -8,6 +8,7 @@
 #include "platform/core/ProcessContext.h"
 #include "platform/core/Trace.h"
 #include "platform/gfx/DeviceCheck.h"
+#include "resource/FileProblems.h"
 #include "resource/ResourceDevice.h"
 #include "resource/ShaderStores.h"
 
@@ -328,7 +329,15 @@ CQorinShaderPack* getShaderPack(const char* name) {
   const uint32_t key = archiveHash(name, static_cast<int>(std::strlen(name)));
   auto& cache = packCache();
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second.get();
+  if (it != cache.end()) {
+    // A package that failed is named again for each character that asks
+    // for it, as its load would have.
+    if (!it->second->hasData() || !it->second->parsedIntact()) {
+      const std::string path = std::string("shader/shpk/") + name;
+      if (const FileProblemRecord* known = knownFileProblem(path)) noteFileProblem(path, known->problem);
+    }
+    return it->second.get();
+  }
   auto pack = std::make_unique<CQorinShaderPack>();
   pack->load(std::string("shader/shpk/") + name);
   pack->setPackName(name);

@@ -19,14 +19,22 @@ struct FileProblemRecord {
   FileProblem problem = FileProblem::Missing;
 };
 
-// The run's list (process state).
+// The run's list (process state), and the problems noted since the last
+// mark (the window's frame marks before it draws, to tell which files the
+// character shown now lacks).
 struct FileProblems {
   static constexpr bool kGameData = true;
   std::vector<FileProblemRecord> records;
+  std::vector<FileProblemRecord> sinceMark;
 };
 
 void noteFileProblem(const std::string& path, FileProblem problem);
 const std::vector<FileProblemRecord>& fileProblems();
+// The run's record of a path, or null when it never failed.
+const FileProblemRecord* knownFileProblem(const std::string& path);
+// Starts the list of problems noted from now on (each path once there too).
+void markFileProblems();
+const std::vector<FileProblemRecord>& fileProblemsSinceMark();
 // "missing", "damaged" or "unsupported".
 const char* fileProblemName(FileProblem problem);
 

@@ -12,4 +12,6 @@ DemihumanParams& demihumanBlock() { return characterChoice().demihuman; }
 MonsterParams& monsterBlock() { return characterChoice().monster; }
 MonsterParams& weaponBlock() { return characterChoice().weapon; }
 
+ChosenName& chosenName() { return currentContext().get<ChosenName>(); }
+
 }  // namespace qorin::ui

@@ -105,6 +105,10 @@ int CharacterSelection::select(int listId, int index) {
     case kListMinion: kind = applyCompanion(item->rowId); break;
   }
   characterKind() = static_cast<CharacterKind>(kind);
+  ChosenName& name = chosenName();
+  name.text = item->text;
+  name.kind = kind;
+  ++name.choices;
   if (chosen_) chosen_(kind);
   return kind;
 }

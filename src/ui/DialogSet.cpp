@@ -139,19 +139,35 @@ int visibleDialogCount() {
   return count;
 }
 
-void placeDialogsInPanel(float x, float top, float width, float height) {
-  const int count = visibleDialogCount();
-  const float share = count > 0 ? height / static_cast<float>(count) : 0.0f;
+std::vector<PanelShareItem> panelDialogItems() {
+  std::vector<PanelShareItem> items;
+  for (auto& d : dialogs())
+    if (d && d->visible()) {
+      // Before its first drawing a dialog asks for a fair share.
+      const float wanted = d->wantedHeight() > 0.0f ? d->wantedHeight() : 10000.0f;
+      items.push_back({wanted, d->collapsed(), false});
+    }
+  return items;
+}
+
+void placeDialogsInPanel(float x, float top, float width, const std::vector<float>& heights) {
   float y = top;
+  size_t k = 0;
   for (auto& d : dialogs()) {
     if (!d) continue;
     if (!d->visible()) {
       d->leavePanel();
       continue;
     }
-    d->placeInPanel({x, y, width, share});
-    y += share;
+    const float height = k < heights.size() ? heights[k] : 0.0f;
+    ++k;
+    d->placeInPanel({x, y, width, height});
+    y += height;
   }
+}
+
+void placeDialogsInPanel(float x, float top, float width, float height) {
+  placeDialogsInPanel(x, top, width, sharePanelHeight(panelDialogItems(), height, ImGui::GetFrameHeight()));
 }
 
 }  // namespace qorin::ui

@@ -4,8 +4,11 @@
 // windows see it; the first that takes it ends its handling.
 #include <array>
 
+#include <vector>
+
 #include "ui/DialogEvent.h"
 #include "ui/ModelessDialog.h"
+#include "ui/PanelShare.h"
 
 namespace qorin::ui {
 
@@ -59,8 +62,13 @@ void drawDialogs();
 
 // How many dialogs are shown.
 int visibleDialogCount();
+// What each shown dialog asks of the side panel's height, in their order.
+std::vector<PanelShareItem> panelDialogItems();
 // Stacks the shown dialogs, in their order, in the side panel's column from
-// top to top + height (each gets an equal share); the hidden ones leave it.
+// top down, each as high as heights says (in the order of panelDialogItems);
+// the hidden ones leave the panel.
+void placeDialogsInPanel(float x, float top, float width, const std::vector<float>& heights);
+// The same with the dialogs sharing height among themselves.
 void placeDialogsInPanel(float x, float top, float width, float height);
 
 // Destroys the dialogs and the item catalogue they share; createDialogs makes

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,8 +10,12 @@ namespace qorin::ui {
 namespace {
 
 constexpr float kPopupListRows = 16.0f;
+// The frame in which an open list took Esc (it closes, its dialog stays).
+int escapeTakenFrame = -1;
 
 }  // namespace
+
+bool escapeTakenThisFrame() { return escapeTakenFrame == ImGui::GetFrameCount(); }
 
 int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width, const ComboLook& look) {
   ImGui::PushID(id);
@@ -25,10 +30,13 @@ int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width, co
   if (ImGui::BeginCombo("##combo", face, ImGuiComboFlags_HeightLargest)) {
     char filter[128];
     std::snprintf(filter, sizeof filter, "%s", list.filter().c_str());
-    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    // Opened, the filter has the keyboard with its old text selected: typing
+    // replaces it.
+    const bool appearing = ImGui::IsWindowAppearing();
+    if (appearing) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-1.0f);
     const bool enter = ImGui::InputTextWithHint("##filter", "filter", filter, sizeof filter,
-                                                ImGuiInputTextFlags_EnterReturnsTrue);
+                                                ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (list.filter() != filter) list.setFilter(filter);
     const std::vector<int>& shown = list.shown();
     if (enter && shown.size() == 1) chosen = shown.front();
@@ -36,6 +44,14 @@ int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width, co
     float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     float height = rowHeight * (shown.size() < kPopupListRows ? static_cast<float>(shown.size()) + 0.5f : kPopupListRows);
     ImGui::BeginChild("##items", ImVec2(ImGui::GetContentRegionAvail().x, height < rowHeight ? rowHeight : height));
+    // It opens at the current entry, in the middle of the rows it shows (at
+    // the top without one), never where another list was scrolled: the
+    // lists share ImGui's one popup window.
+    if (appearing) {
+      const auto at = std::find(shown.begin(), shown.end(), list.selected());
+      const float row = at != shown.end() ? static_cast<float>(at - shown.begin()) : 0.0f;
+      ImGui::SetScrollY(at != shown.end() ? std::max(0.0f, row * rowHeight - (height - rowHeight) * 0.5f) : 0.0f);
+    }
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(shown.size()), rowHeight);
     while (clipper.Step()) {
@@ -47,6 +63,10 @@ int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width, co
       }
     }
     ImGui::EndChild();
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+      escapeTakenFrame = ImGui::GetFrameCount();
+      ImGui::CloseCurrentPopup();
+    }
     if (chosen >= 0) ImGui::CloseCurrentPopup();
     ImGui::EndCombo();
   }

@@ -21,10 +21,14 @@ struct ComboLook {
 };
 
 // A drop-down list: the selection as its face; opened, a text filter above
-// the items, of which only those in view are drawn. Enter in the filter takes
-// the one item left; a filter that leaves none says so. Returns the index
-// chosen this frame, or -1.
+// the items (its old text selected, so typing replaces it), of which only
+// those in view are drawn, scrolled to the current entry. Enter in the filter
+// takes the one item left; a filter that leaves none says so; Esc closes the
+// list. Returns the index chosen this frame, or -1.
 int drawChoiceCombo(const char* label, int id, ChoiceList& list, float width = -1.0f, const ComboLook& look = {});
+
+// Whether an open list took this frame's Esc (the dialog then stays open).
+bool escapeTakenThisFrame();
 
 // An edit box showing controls.text(id). Returns true with the new text in
 // typed when the user changed it.

@@ -18,7 +18,9 @@ void EquipBox::drawContents() {
     ImGui::TextUnformatted(info.label);
     const int slot = info.itemList - kEquipItemListBase;
     const bool worn = slot >= 0 && slot < 10;
-    // Until an item is picked the list shows what the slot wears, by its ids.
+    // The list shows the item the slot wears by its name; by its ids when
+    // no item of the list has that model.
+    if (worn) edit_.selectWornItem(slot);
     char wornFace[48] = "";
     if (worn && block.equipment[slot].setId != 0)
       std::snprintf(wornFace, sizeof wornFace, "(wears %04u v%u)", unsigned(block.equipment[slot].setId),

@@ -91,12 +91,35 @@ void EquipEdit::applySlot(int k) {
   entry.setId = static_cast<uint16_t>(model);
   entry.variant = static_cast<uint8_t>(model >> 32);
   entry.stain = static_cast<uint8_t>(model >> 48);
+  wornKey_[k] = uint32_t(entry.setId) << 8 | entry.variant;
+  wornItem_[k] = items_[k].selected();
   ChoiceList& stains = stains_[k];
   stains.setEnabled(dyeable != 0);
   if (dyeable != 0)
     if (const ChoiceItem* stain = stains.selection()) entry.stain = static_cast<uint8_t>(stain->rowId);
   deriveHumanIds(*block_);
   busy_ = false;
+}
+
+int EquipEdit::selectWornItem(int k) {
+  if (k < 0 || k > 9 || !block_) return -1;
+  const EquipmentEntry& entry = block_->equipment[k];
+  const uint32_t key = uint32_t(entry.setId) << 8 | entry.variant;
+  if (key == wornKey_[k]) return wornItem_[k];
+  wornKey_[k] = key;
+  wornItem_[k] = -1;
+  items_[k].select(-1);
+  if (entry.setId == 0) return -1;
+  const ChoiceList& list = items_[k];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const uint64_t model = sheetNumberOr(kItemSheet, list.item(i).rowId, kItemMainModel, 0);
+    if (static_cast<uint16_t>(model) == entry.setId && static_cast<uint8_t>(model >> 32) == entry.variant) {
+      wornItem_[k] = static_cast<int>(i);
+      items_[k].select(wornItem_[k]);
+      break;
+    }
+  }
+  return wornItem_[k];
 }
 
 }  // namespace qorin::ui

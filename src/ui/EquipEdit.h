@@ -39,6 +39,12 @@ class EquipEdit {
   void stainSelected(int listId, int index);
   // Command 9999 with slot k: the item of list 100 + k onto entry k.
   void applySlot(int slot);
+  // When what slot k wears changed since the last look (another dialog, a
+  // character chosen elsewhere), selects the first item of its list whose
+  // main model is that set and variant, without applying it, so the list
+  // shows the worn item by name and opens at it. The index selected, or -1
+  // when no item of the list has that model.
+  int selectWornItem(int slot);
 
   bool busy() const { return busy_; }
 
@@ -47,6 +53,10 @@ class EquipEdit {
   ChoiceList items_[13];
   ChoiceList stains_[12];
   bool busy_ = false;
+  // The set and variant each slot wore when last looked at, and the item
+  // found for them.
+  uint32_t wornKey_[10] = {};
+  int wornItem_[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace qorin::ui

@@ -51,6 +51,12 @@ class ModelessDialog {
   // its index in the set puts it first.
   void placeInPanel(const DialogRect& rect) { panelPlace_ = rect; }
   void leavePanel() { panelPlace_ = DialogRect{}; }
+  // In the panel a dialog folds to its title bar with the arrow on it (or a
+  // double click there); the panel then shares its height among the others.
+  bool collapsed() const { return collapsed_; }
+  void setCollapsed(bool collapsed) { collapsed_ = collapsed; }
+  // The height its title and contents took when last drawn open (0 before).
+  float wantedHeight() const { return wantedHeight_; }
 
   // Draws the dialog's window when visible; where it first appears is given
   // by its place in the set.
@@ -68,6 +74,8 @@ class ModelessDialog {
   bool holdsMouse_ = false;
   DialogRect rect_;
   DialogRect panelPlace_;
+  bool collapsed_ = false;
+  float wantedHeight_ = 0.0f;
 };
 
 }  // namespace qorin::ui

@@ -147,6 +147,7 @@ TEST(ViewMatrix, LooksFromTheOrbitEyeAtTheTarget) {
       {{1.5f, 0.0f, 2.0f, 0.0f, 0.0f}, {0.0f, 1.5f, 2.0f}},
       {{1.0f, 0.5f, 3.0f, 1.5707963f, 0.0f}, {3.5f, 1.0f, 0.0f}},
       {{0.0f, 0.0f, 2.0f, 0.0f, 0.5235988f}, {0.0f, 1.0f, 1.7320508f}},  // pitch up raises the eye
+      {{1.0f, 0.5f, 3.0f, 1.5707963f, 0.0f, -0.75f}, {3.5f, 1.0f, -0.75f}},  // the target moved along z
   };
   for (const auto& c : cases) {
     Vector3 eye, target;
@@ -156,6 +157,7 @@ TEST(ViewMatrix, LooksFromTheOrbitEyeAtTheTarget) {
     EXPECT_NEAR(eye.z, c.eye.z, 1e-5f);
     EXPECT_FLOAT_EQ(target.x, c.camera.targetX);
     EXPECT_FLOAT_EQ(target.y, c.camera.targetHeight);
+    EXPECT_FLOAT_EQ(target.z, c.camera.targetZ);
     // The view puts the eye at the origin and the target straight ahead (-z).
     Matrix view = viewMatrix(c.camera);
     Vector3 e, t;

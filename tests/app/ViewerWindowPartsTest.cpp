@@ -1,15 +1,22 @@
 // The viewer as a user meets it, in a real window on a private X server
 // (Xvfb) over the demo game: one table of scripted steps (clicks, keys,
 // typing, resizing) and what must follow, read from the running viewer or
-// from the pixels of the window. A second run does the same on a copy of the
-// demo game with damaged files. Skipped when no X server starts.
+// from the pixels of the window. Other runs do the same on a copy of the demo
+// game with damaged files, on a game changed underneath, and across a restart
+// of the viewer (its settings). Skipped when no X server starts.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <imgui.h>
 
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,12 +32,15 @@
 #include "app/shell/Application.h"
 #include "app/shell/GameFolder.h"
 #include "app/shell/OrbitCamera.h"
+#include "app/shell/PictureFile.h"
+#include "app/shell/StatusLine.h"
 #include "app/shell/Toolbar.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
 #include "app/shell/ViewState.h"
 #include "app/shell/ViewerControls.h"
 #include "app/shell/ViewerFrame.h"
+#include "app/shell/ViewerSettings.h"
 #include "app/shell/ViewerWindowParts.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
@@ -42,6 +52,7 @@
 #include "ui/CharacterBox.h"
 #include "ui/CharacterChoice.h"
 #include "ui/DialogSet.h"
+#include "ui/EquipBox.h"
 
 namespace qorin::app {
 namespace {
@@ -112,10 +123,58 @@ void typeText(const char* text) {
   SDL_PushEvent(&e);
 }
 
-// A click at (dx, dy) from the animation panel's top left corner.
+// A click at (dx, dy) from the animation panel's top left corner (as last
+// drawn; the side panel shares its height).
+AnimationPanel* shownPanel = nullptr;
 void clickPanel(int dx, int dy) {
-  const ViewRect view = currentViewRect();
-  click(view.x + view.width + dx, view.y + view.height - static_cast<int>(kAnimationPanelHeight) + dy);
+  const PanelRect r = shownPanel->rect();
+  click(static_cast<int>(r.x) + dx, static_cast<int>(r.y) + dy);
+}
+
+// The animation panel's filter field, from its top left corner.
+constexpr int kPanelFilterX = 60, kPanelFilterY = 82;
+
+// Seconds of steady clock since some start, for the animation clock's checks.
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Which back-buffer pixels the last frame drawn with transparency on covered:
+// how many, and how many lie on the picture's edge.
+struct CoverageCount {
+  size_t covered = 0, onEdge = 0;
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+CoverageCount countCoverage() {
+  const ViewerControls& c = viewerControls();
+  CoverageCount n;
+  for (int y = 0; y < c.coverageHeight; ++y)
+    for (int x = 0; x < c.coverageWidth; ++x) {
+      if (!c.coverage[size_t(y) * c.coverageWidth + x]) continue;
+      ++n.covered;
+      if (x == 0 || y == 0 || x == c.coverageWidth - 1 || y == c.coverageHeight - 1) ++n.onEdge;
+      n.left = std::min(n.left, x);
+      n.right = std::max(n.right, x);
+      n.top = std::min(n.top, y);
+      n.bottom = std::max(n.bottom, y);
+    }
+  return n;
+}
+
+// The longest animation the character loaded (its name and length).
+LoadedAnimation longestAnimation(const CQorinCharactor& character) {
+  LoadedAnimation longest;
+  for (const LoadedAnimation& a : loadedAnimations(character))
+    if (a.length > longest.length) longest = a;
+  return longest;
+}
+
+// The child window that shows an open drop-down list's items, or null.
+ImGuiWindow* openListItems() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (ImGuiWindow* w : g.Windows)
+    if (w->Active && std::strstr(w->Name, "##items") && std::strstr(w->Name, "##Combo")) return w;
+  return nullptr;
 }
 
 ui::CharacterBox* selectModel() { return static_cast<ui::CharacterBox*>(ui::dialog(ui::DialogId::CharacterBox)); }
@@ -183,16 +242,26 @@ class ViewerWindowParts_ : public ::testing::Test {
     };
     parts.install(hooks);
     hooks.pictureFolder = pictures_.path().string();
+    hooks.settingsPath = settingsPath_;
+    shownPanel = &parts.animationPanel();
     hooks.afterBrowserTurn = browserTurn_;
     size_t next = 0;
     int checkAt = -1;
     hooks.afterIdleTurn = [&](int turn) {
       if (turn > 2000) postQuitMessage(99);  // never hang the suite
+      turnTimes_.push_back(wallSeconds());
+      if (turnDelayMs_ > 0) SDL_Delay(static_cast<Uint32>(turnDelayMs_));  // a slower machine's frame rate
       if (turn < 3) return;
       if (checkAt >= 0 && turn < checkAt) return;
       if (checkAt >= 0) {
         SCOPED_TRACE(steps[next].what);
+        const bool failedBefore = ::testing::Test::HasFailure();
         if (steps[next].check) steps[next].check();
+        // QORIN_WINDOW_SHOTS=DIR keeps the window as it was at a step that failed.
+        if (const char* shots = std::getenv("QORIN_WINDOW_SHOTS"); shots && !failedBefore && ::testing::Test::HasFailure()) {
+          const std::string path = std::string(shots) + "/step" + std::to_string(next) + ".png";
+          requestWindowPixels([path](const WindowPixels& p) { writePicture(path, p, false); });
+        }
         ++next;
         checkAt = -1;
       }
@@ -223,6 +292,9 @@ class ViewerWindowParts_ : public ::testing::Test {
   static XvfbServer* server_;
   static std::string why_;
   test::FreshState state;
+  int turnDelayMs_ = 0;
+  std::vector<double> turnTimes_;  // when each idle turn ended
+  std::string settingsPath_;  // the viewer's settings file; none when empty
   std::shared_ptr<MemoryFileSystem> files_;
   test::TempDir pictures_;
   std::vector<std::string> boxes_;
@@ -240,6 +312,41 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
   WindowPixels shot;
   float time0 = 0, time1 = 0, targetX = 0;
   std::string saved;
+  int viewBefore = 0;
+  float editHeight = 0;
+  // The animation clock against the wall clock: the time between the turns
+  // since the mark, each gap counted up to the clock's most.
+  size_t clockMark = 0;
+  float clockShown = 0, clockLength = 0;
+  auto markClock = [&] {
+    clockMark = turnTimes_.size() - 1;
+    clockShown = viewerControls().shownTime;
+  };
+  auto clockKeptTime = [&](bool slowFrames) {
+    double wall = 0;
+    for (size_t i = clockMark + 1; i < turnTimes_.size(); ++i)
+      wall += std::min<double>(turnTimes_[i] - turnTimes_[i - 1], kMaxClockStep);
+    const float shown = std::fmod(viewerControls().shownTime - clockShown + clockLength, clockLength);
+    EXPECT_NEAR(shown, wall, 0.15 * wall + 0.03) << "the animation moved " << shown << " s in " << wall << " s";
+    const double frames = static_cast<double>(turnTimes_.size() - 1 - clockMark);
+    if (slowFrames) {
+      EXPECT_GT(shown, 4.0 * frames / 60.0) << "far more than a 60th a frame: the frames are slow";
+    }
+    markClock();
+  };
+  // An entry of a Select Model list as a click on it would choose it.
+  std::string listedName;
+  auto chooseListEntry = [](int list, const char* part) -> std::string {
+    ui::CharacterSelection& selection = selectModel()->selection();
+    const ui::ChoiceList& entries = selection.list(list);
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (ui::containsFolded(entries.item(i).text, part)) {
+        selection.select(list, static_cast<int>(i));
+        return entries.item(i).text;
+      }
+    ADD_FAILURE() << "no entry holds " << part;
+    return "";
+  };
   const std::vector<Step> steps = {
       {"the first view explains itself", nullptr, 1,
        [&] {
@@ -259,7 +366,9 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_EQ(ui::characterKind(), 2);
          EXPECT_TRUE(parts_->lastFrameDrawn());
          EXPECT_TRUE(selectModel()->showsCurrentChoice());
-         EXPECT_NE(status().find("Demihuman d1001"), std::string::npos) << status();
+         // Named as Select Model lists it, in the status line and the window's title.
+         EXPECT_EQ(status().find("Demo Bird | "), 0u) << status();
+         EXPECT_NE(std::string(SDL_GetWindowTitle(mainWindow())).find("Demo Bird"), std::string::npos);
        }},
       {"toolbar 3", [] { clickToolbar(2); }, 3, nullptr},
       {"toolbar 2", [] { clickToolbar(1); }, 3, nullptr},
@@ -294,7 +403,9 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          const ui::DialogRect b = ui::dialog(ui::DialogId::EquipBox)->rect();
          EXPECT_LE(a.y + a.height, b.y + 0.5f);
          EXPECT_EQ(parts_->viewHint(), "");
-         EXPECT_NE(status().find("Human c"), std::string::npos) << status();
+         // The human block is the one Select Model's first entry wrote when
+         // the dialog opened, untouched since: named as that entry is listed.
+         EXPECT_EQ(status().find("Aldric the Wanderer | "), 0u) << status();
          EXPECT_EQ(status().find(" 0 triangles"), std::string::npos) << status();
        }},
       {"toolbar 2 without a weapon picked says what to do", [] { clickToolbar(1); }, 10,
@@ -340,6 +451,69 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          back->GetDesc(&desc);
          EXPECT_EQ(desc.Width, 1024u);
          EXPECT_EQ(desc.Height, 1024u);
+       }},
+      {"the splitter on the side panel's left edge, pressed",
+       [&] {
+         const ViewRect view = currentViewRect();
+         viewBefore = view.width;
+         editHeight = ui::dialog(ui::DialogId::PcBox)->rect().height;
+         pushMouse(SDL_MOUSEMOTION, view.width + 2, view.y + 60);
+         pushMouse(SDL_MOUSEBUTTONDOWN, view.width + 2, view.y + 60);
+       },
+       2, nullptr},
+      {"dragged 100 px to the left", [&] { pushMouse(SDL_MOUSEMOTION, viewBefore + 2 - 100, currentViewRect().y + 60); },
+       2, nullptr},
+      {"and let go: the panel is wider by as much, the view narrower, the camera untouched",
+       [&] {
+         targetX = orbitCamera().yaw;
+         pushMouse(SDL_MOUSEBUTTONUP, viewBefore + 2 - 100, currentViewRect().y + 60);
+       },
+       3,
+       [&] {
+         EXPECT_NEAR(currentViewRect().width, viewBefore - 100, 3);
+         EXPECT_NEAR(viewerControls().sidePanelWidth, kMainWindowWidth - viewBefore + 100, 3);
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
+         EXPECT_EQ(orbitCamera().yaw, targetX) << "a drag of the splitter turns no camera";
+       }},
+      {"the arrow on Equipment Edit's title folds it to its title bar",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::EquipBox)->rect();
+         click(static_cast<int>(r.x + 10), static_cast<int>(r.y + 9));
+       },
+       4,
+       [&] {
+         const ui::ModelessDialog* equip = ui::dialog(ui::DialogId::EquipBox);
+         EXPECT_TRUE(equip->collapsed());
+         EXPECT_LT(equip->rect().height, 30.0f);
+         EXPECT_GT(ui::dialog(ui::DialogId::PcBox)->rect().height, editHeight + 20.0f) << "Character Edit takes the room";
+       }},
+      {"and unfolds again",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::EquipBox)->rect();
+         click(static_cast<int>(r.x + 10), static_cast<int>(r.y + 9));
+       },
+       4, [] { EXPECT_FALSE(ui::dialog(ui::DialogId::EquipBox)->collapsed()); }},
+      {"the body list names the item worn, and opens at it",
+       [] {
+         const ui::DialogRect r = ui::dialog(ui::DialogId::EquipBox)->rect();
+         click(static_cast<int>(r.x + 100), static_cast<int>(r.y + 116));
+       },
+       4,
+       [] {
+         auto* equip = static_cast<ui::EquipBox*>(ui::dialog(ui::DialogId::EquipBox));
+         const ui::ChoiceList& body = *equip->edit().findList(ui::kEquipItemListBase + 1);
+         ASSERT_NE(body.selection(), nullptr) << "the worn body piece is an item of the list";
+         ImGuiWindow* items = openListItems();
+         ASSERT_NE(items, nullptr) << "the list is open";
+         const float row = ImGui::GetTextLineHeightWithSpacing();
+         const float y = static_cast<float>(body.selected()) * row;
+         EXPECT_GE(y, items->Scroll.y);
+         EXPECT_LE(y + row, items->Scroll.y + items->Size.y);
+       }},
+      {"a quick Esc tap closes the list, not the dialog", [] { pressKey(SDL_SCANCODE_ESCAPE); }, 4,
+       [] {
+         EXPECT_EQ(openListItems(), nullptr);
+         EXPECT_TRUE(ui::dialog(ui::DialogId::EquipBox)->visible());
        }},
       {"a click in a number field of Character Edit gives it the keyboard",
        [] {
@@ -390,6 +564,40 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          time1 = viewerControls().shownTime - time1;
          EXPECT_GT(time1, 0.0f);
        }},
+      {"the longest animation plays at 1x",
+       [&] {
+         const LoadedAnimation longest = longestAnimation(*frameCharacter());
+         clockLength = longest.length;
+         viewerControls().chosenAnimation = longest.name;
+         viewerControls().jumpTo = 0.0f;
+         viewerControls().paused = false;
+         viewerControls().speed = 1.0f;
+       },
+       3,
+       [&] {
+         ASSERT_GT(clockLength, 1.0f);
+         markClock();
+       }},
+      {"at the window's own frame rate the animation keeps wall-clock time", nullptr, 8,
+       [&] {
+         clockKeptTime(false);
+         turnDelayMs_ = 90;  // about ten frames a second, as a large character draws
+       }},
+      {"and at ten frames a second too", nullptr, 6,
+       [&] {
+         clockKeptTime(true);
+         turnDelayMs_ = 0;
+       }},
+      {"a click in the animation panel's filter", [] { clickPanel(kPanelFilterX, kPanelFilterY); }, 3,
+       [] { EXPECT_TRUE(viewerControls().keyboardInText); }},
+      {"typing into it", [] { typeText("abcd"); }, 3, [] { EXPECT_STREQ(shownPanel->filter(), "abcd"); }},
+      {"four quick Backspace taps between two frames all count",
+       [] {
+         for (int i = 0; i < 4; ++i) pressKey(SDL_SCANCODE_BACKSPACE);
+       },
+       12, [] { EXPECT_STREQ(shownPanel->filter(), ""); }},
+      {"a click in the view takes the keys back", [] { click(100, 200); }, 3,
+       [] { EXPECT_FALSE(viewerControls().keyboardInText); }},
       {"a middle drag in the view pans the camera",
        [&] {
          targetX = orbitCamera().targetX;
@@ -411,6 +619,70 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        }},
       {"frame the character fits the camera", [&] { parts_->frameCharacter(); }, 2,
        [&] { EXPECT_NE(orbitCamera().distance, 2.0f); }},
+      {"the human lies down, the camera as it starts",
+       [] {
+         viewerControls().chosenAnimation = "cbbm_dedpose";
+         viewerControls().jumpTo = 0.0f;
+         resetCamera();
+       },
+       5, [&] { EXPECT_EQ(viewerControls().chosenAnimation, "cbbm_dedpose"); }},
+      {"Frame (F) fits the lying pose: nothing covered on the picture's edge",
+       [] {
+         pressKey(SDL_SCANCODE_F);
+         viewerControls().transparentFrame = true;  // the frame then tells which pixels it covered
+       },
+       4,
+       [] {
+         const CoverageCount n = countCoverage();
+         const ViewerControls& c = viewerControls();
+         EXPECT_GT(n.covered, 0u);
+         EXPECT_EQ(n.onEdge, 0u);
+         // Not left small: it spans most of the picture one way or the other.
+         EXPECT_TRUE(n.right - n.left > c.coverageWidth / 2 || n.bottom - n.top > c.coverageHeight / 2)
+             << n.left << ".." << n.right << " x " << n.top << ".." << n.bottom;
+         viewerControls().transparentFrame = false;
+       }},
+      {"the side view (S) frames it too",
+       [] {
+         pressKey(SDL_SCANCODE_S);
+         viewerControls().transparentFrame = true;
+       },
+       4,
+       [] {
+         EXPECT_NEAR(orbitCamera().yaw, cameraViewYaw(CameraView::Side), 1e-5);
+         const CoverageCount n = countCoverage();
+         const ViewerControls& c = viewerControls();
+         EXPECT_GT(n.covered, 0u);
+         EXPECT_EQ(n.onEdge, 0u);
+         // Seen along its length from the side, it lies across most of the picture.
+         EXPECT_GT(n.right - n.left, c.coverageWidth / 2) << n.left << ".." << n.right;
+         viewerControls().transparentFrame = false;
+         viewerControls().chosenAnimation.clear();
+       }},
+      {"paused, the transparent background switched on and saved at once",
+       [] {
+         viewerControls().paused = true;
+         setTransparentPicture(true);
+         pressKey(SDL_SCANCODE_F12);
+       },
+       3,
+       [&] {
+         saved = lastSavedPicture();
+         int w = 0, h = 0, n = 0;
+         unsigned char* png = stbi_load(saved.c_str(), &w, &h, &n, 4);
+         ASSERT_NE(png, nullptr) << saved;
+         size_t clear = 0, opaque = 0;
+         for (size_t i = 0; i < size_t(w) * h; ++i) {
+           clear += png[i * 4 + 3] == 0;
+           opaque += png[i * 4 + 3] == 255;
+         }
+         EXPECT_EQ(png[3], 0) << "the corner is background";
+         EXPECT_GT(clear, 0u);
+         EXPECT_GT(opaque, 0u);
+         stbi_image_free(png);
+         setTransparentPicture(false);
+         viewerControls().paused = false;
+       }},
       {"F12 saves the view as a PNG",
        [&] {
          pressKey(SDL_SCANCODE_F12);
@@ -460,6 +732,26 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_FALSE(ui::dialog(ui::DialogId::EquipBox)->visible());
          EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible());
        }},
+      {"Help opens in the side panel", [] { showHelp(true); }, 3,
+       [] {
+         EXPECT_TRUE(helpShown());
+         ImGuiWindow* help = ImGui::FindWindowByName("Keys and mouse###help");
+         ASSERT_NE(help, nullptr);
+         const ViewRect view = currentViewRect();
+         EXPECT_GE(help->Pos.x, static_cast<float>(view.x + view.width));
+       }},
+      {"a quick Esc tap closes it", [] { pressKey(SDL_SCANCODE_ESCAPE); }, 4,
+       [] {
+         EXPECT_FALSE(helpShown());
+         EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible()) << "and nothing else";
+       }},
+      {"Help again", [] { showHelp(true); }, 3, nullptr},
+      {"a click in the view takes the keyboard", [] { click(100, 200); }, 3, [] { EXPECT_TRUE(helpShown()); }},
+      {"Esc with the keyboard in the view closes Help too", [] { pressKey(SDL_SCANCODE_ESCAPE); }, 4,
+       [] {
+         EXPECT_FALSE(helpShown());
+         EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible()) << "and nothing else";
+       }},
       {"the close button closes a dialog",
        [] {
          const ui::DialogRect r = ui::dialog(ui::DialogId::PcBox)->rect();
@@ -475,11 +767,84 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
          EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
        }},
+      {"a human from Select Model's list of characters is named as listed",
+       [&] { listedName = chooseListEntry(ui::kListEventNpc, "Aldric"); }, 20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_EQ(status().find(listedName + " | "), 0u) << status();
+       }},
+      {"the bird, then Character Edit", [&] { chooseListEntry(ui::kListMount, "bird"); }, 20,
+       [] { clickToolbar(2); }},
+      {"the same human keeps its name", nullptr, 20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_EQ(status().find(listedName + " | "), 0u) << status();
+         EXPECT_NE(std::string(SDL_GetWindowTitle(mainWindow())).find(listedName), std::string::npos);
+       }},
+      {"edited in Character Edit it is named by its ids", [] { ++ui::humanBlock().customize[kCustomizeHeight]; }, 20,
+       [&] {
+         EXPECT_EQ(status().find("Human c"), 0u) << status();
+         EXPECT_EQ(std::string(SDL_GetWindowTitle(mainWindow())).find(listedName), std::string::npos);
+       }},
   };
   if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
+
+// The viewer's own settings: what the user set in one run (window size,
+// panel width, background, sharp picture, the character shown) is there in
+// the next, from a file under the user's configuration folder.
+TEST_F(ViewerWindowParts_, SettingsComeBackAfterARestart) {
+  useGame(test::demoFiles());
+  test::TempDir config;
+  ScopedEnv env;
+  env.set("XDG_CONFIG_HOME", config.path().c_str());
+  settingsPath_ = viewerSettingsPath();
+  ASSERT_EQ(settingsPath_, (config.path() / "qorinview" / "settings.ini").string());
+  const std::vector<Step> first = {
+      {"the human, a background colour, sharp picture, a wider panel, a larger window",
+       [] {
+         clickToolbar(2);
+         viewerControls().background = 0xFF336699u;
+         viewerControls().sharpPicture = true;
+         viewerControls().sidePanelWidth = 400;
+         SDL_SetWindowSize(mainWindow(), 800, 600);
+       },
+       30,
+       [&] {
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_EQ(currentViewRect().width, 400);
+       }},
+  };
+  if (!run(first)) GTEST_SKIP() << "no X server for the window test: " << why_;
+  ASSERT_TRUE(std::filesystem::exists(settingsPath_));
+  for (const auto& entry : std::filesystem::directory_iterator(config.path() / "qorinview"))
+    EXPECT_EQ(entry.path().filename(), "settings.ini") << "no temporary file is left";
+
+  // The next run of the program starts from nothing but the file.
+  state.startAfresh();
+  SetUp();
+  useGame(test::demoFiles());
+  const std::vector<Step> second = {
+      {"the same window, panel, picture and character", nullptr, 30,
+       [&] {
+         int w = 0, h = 0;
+         SDL_GetWindowSize(mainWindow(), &w, &h);
+         EXPECT_EQ(w, 800);
+         EXPECT_EQ(h, 600);
+         EXPECT_EQ(viewerControls().sidePanelWidth, 400);
+         EXPECT_EQ(currentViewRect().width, 400);
+         EXPECT_EQ(viewerControls().background, 0xFF336699u);
+         EXPECT_TRUE(viewerControls().sharpPicture);
+         EXPECT_EQ(ui::characterKind(), 1);
+         EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible());
+         EXPECT_TRUE(parts_->lastFrameDrawn());
+         EXPECT_EQ(parts_->viewHint(), "");
+       }},
+  };
+  run(second);
+}
 
 // A copy of the demo game with one file of each kind cut short: the viewer
 // shows what it can, names a failed file in the status line and never stops.
@@ -499,10 +864,11 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
       {"the human of the damaged game", [] { clickToolbar(2); }, 40,
        [&] {
          EXPECT_EQ(ui::characterKind(), 1);
-         const std::string line = status();
          bool named = false;
-         for (const std::string& path : damaged) named = named || line.find(path) != std::string::npos;
-         EXPECT_TRUE(named) << line;
+         for (const FileProblemRecord& r : parts_->characterProblems())
+           for (const std::string& path : damaged) named = named || r.path == path;
+         EXPECT_TRUE(named) << status();
+         EXPECT_NE(status().find(problemSummary(parts_->characterProblems())), std::string::npos) << status();
        }},
       {"a hairstyle the game lacks is named as missing",
        [] {
@@ -511,12 +877,51 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
        },
        10,
        [&] {
-         const std::string line = status();
-         EXPECT_NE(line.find("missing chara/human/c0101/"), std::string::npos) << line;
-         EXPECT_NE(line.find("h0077"), std::string::npos) << line;
+         bool named = false;
+         for (const FileProblemRecord& r : parts_->characterProblems())
+           named = named || (r.problem == FileProblem::Missing && r.path.find("chara/human/c0101/") == 0 &&
+                             r.path.find("h0077") != std::string::npos);
+         EXPECT_TRUE(named) << status();
+         EXPECT_NE(status().find(" missing"), std::string::npos) << status();
+       }},
+      {"a click on the count in the status line opens the list in the side panel",
+       [] {
+         const StatusButtonRect b = statusProblemButton();
+         ASSERT_GT(b.width, 0.0f) << "the count is shown";
+         click(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+       },
+       4,
+       [&] {
+         EXPECT_TRUE(parts_->problemListOpen());
+         ImGuiWindow* list = ImGui::FindWindowByName("###fileproblems");
+         ASSERT_NE(list, nullptr);
+         EXPECT_TRUE(list->Active);
+         const ViewRect view = currentViewRect();
+         EXPECT_GE(list->Pos.x, static_cast<float>(view.x + view.width));
+       }},
+      {"a weapon view with no weapon picked names no file", [] { clickToolbar(1); }, 10,
+       [&] {
+         EXPECT_TRUE(parts_->characterProblems().empty()) << status();
+         EXPECT_FALSE(parts_->problemListOpen());
        }},
       {"the selection dialog and the monster on it", [] { clickToolbar(0); }, 10,
        [] { EXPECT_TRUE(ui::dialog(ui::DialogId::CharacterBox)->visible()); }},
+      {"the bird from its mount list",
+       [] {
+         ui::CharacterSelection& selection = selectModel()->selection();
+         const ui::ChoiceList& mounts = selection.list(ui::kListMount);
+         for (size_t i = 0; i < mounts.size(); ++i)
+           if (ui::containsFolded(mounts.item(i).text, "bird")) selection.select(ui::kListMount, static_cast<int>(i));
+       },
+       20,
+       [&] {
+         EXPECT_EQ(ui::characterKind(), 2);
+         // Its own files only: none of the human's, and not its empty set-0 slots.
+         for (const FileProblemRecord& r : parts_->characterProblems()) {
+           EXPECT_EQ(r.path.find("chara/human/"), std::string::npos) << r.path;
+           EXPECT_EQ(r.path.find("/e0000/"), std::string::npos) << r.path;
+         }
+       }},
   };
   if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
 }
@@ -605,7 +1010,7 @@ TEST_F(ViewerWindowParts_, AGameChangedUnderneathIsReadAfreshOnceWhole) {
          ASSERT_TRUE(parts_->lastFrameDrawn());
          wholeTriangles = facts().triangles;
          EXPECT_GT(wholeTriangles, 0u);
-         EXPECT_EQ(facts().lastProblem, "");
+         EXPECT_TRUE(facts().problems.empty()) << status();
        }},
       {"the dat files cut short underneath, then the human made again",
        [&] {
@@ -618,7 +1023,7 @@ TEST_F(ViewerWindowParts_, AGameChangedUnderneathIsReadAfreshOnceWhole) {
        5, [] {}},
       {"names what failed and goes on", [] { clickToolbar(2); }, 20,
        [&] {
-         EXPECT_NE(facts().lastProblem, "") << status();
+         EXPECT_FALSE(facts().problems.empty()) << status();
          EXPECT_LT(facts().triangles, wholeTriangles);
        }},
       {"the files whole again",

@@ -102,8 +102,9 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
   ScopedEnv env;
   if (!useServer(env)) GTEST_SKIP() << "no X server for the window test: " << why_;
 
-  const ToolbarButtonRect button = toolbarButtonRect(2);  // 3002: character edit
-  const float bx = button.x + button.width / 2, by = button.y + button.height / 2;
+  // 3002: character edit, where the first frame drew it (its width follows
+  // its label's).
+  float bx = 0, by = 0;
   int kindAfterClick = -1, stateAfterClick = -1;
   std::string shownAfterClick, title;
   int width = 0, height = 0;
@@ -124,6 +125,11 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
         break;
       case 2:
         EXPECT_EQ(viewState(), 0) << "nothing is shown before a toolbar command";
+        {
+          const ToolbarButtonRect button = toolbarButtonRect(2);
+          bx = button.x + button.width / 2;
+          by = button.y + button.height / 2;
+        }
         pushMouse(SDL_MOUSEMOTION, bx, by);
         pushMouse(SDL_MOUSEBUTTONDOWN, bx, by);
         break;

@@ -127,5 +127,76 @@ TEST_F(DialogDrawTest, ClickInListSelectsAndTypingFilters) {
   EXPECT_EQ(list.selection()->rowId, 2999u);
 }
 
+// Two long lists share ImGui's one combo popup: each opens at its own
+// current entry (not where the other was scrolled), its old filter text
+// selected so typing replaces it, and Esc closes it.
+TEST_F(DialogDrawTest, AListOpensAtItsEntryWithItsFilterSelectedAndEscClosesIt) {
+  ui::ChoiceList first, second;
+  for (uint32_t i = 0; i < 30000; ++i) {
+    first.add(i, "Row " + std::to_string(i));
+    second.add(i, "Item " + std::to_string(i));
+  }
+  first.select(25000);
+  second.select(1200);
+  ImVec2 firstCombo, secondCombo;
+  auto draw = [&] {
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowSize(ImVec2(300, 600));
+    ImGui::Begin("test");
+    ui::drawChoiceCombo("first", 100, first);
+    firstCombo = ImGui::GetItemRectMin();
+    ui::drawChoiceCombo("second", 200, second);
+    secondCombo = ImGui::GetItemRectMin();
+    ImGui::End();
+  };
+  auto itemsWindow = [] {
+    ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+    for (ImGuiWindow* w : GImGui->Windows)
+      if (popup && popup->Active && w->ParentWindow == popup && w->Active) return w;
+    return static_cast<ImGuiWindow*>(nullptr);
+  };
+  // The row of an index is in the rows the list shows.
+  auto shows = [](ImGuiWindow* items, int index) {
+    const float row = ImGui::GetTextLineHeightWithSpacing();
+    const float y = static_cast<float>(index) * row;
+    return y >= items->Scroll.y && y + row <= items->Scroll.y + items->Size.y;
+  };
+  ImGui::GetIO().KeyMap[ImGuiKey_Escape] = 41;  // where the platform puts Esc (SDL's scancode)
+  auto pressEscape = [&] {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    frame(draw);
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    frame(draw);
+  };
+  frame(draw);
+  click(firstCombo.x + 20, firstCombo.y + 5, draw);
+  ImGuiWindow* items = itemsWindow();
+  ASSERT_NE(items, nullptr) << "the first list is open";
+  EXPECT_TRUE(shows(items, 25000)) << "scrolled to " << items->Scroll.y;
+  for (char ch : std::string("Row 1")) ImGui::GetIO().AddInputCharacter(ch);
+  frame(draw);
+  EXPECT_EQ(first.filter(), "Row 1");
+  pressEscape();
+  EXPECT_EQ(itemsWindow(), nullptr) << "Esc closed the list";
+
+  click(secondCombo.x + 20, secondCombo.y + 5, draw);
+  items = itemsWindow();
+  ASSERT_NE(items, nullptr) << "the second list is open";
+  EXPECT_TRUE(shows(items, 1200)) << "scrolled to " << items->Scroll.y << ", not where the first list was";
+  pressEscape();
+
+  // Opened again, the first list's filter is selected: typing replaces it.
+  first.setFilter("");
+  click(firstCombo.x + 20, firstCombo.y + 5, draw);
+  for (char ch : std::string("Row 17")) ImGui::GetIO().AddInputCharacter(ch);
+  frame(draw);
+  pressEscape();
+  click(firstCombo.x + 20, firstCombo.y + 5, draw);
+  ImGui::GetIO().AddInputCharacter('9');
+  frame(draw);
+  EXPECT_EQ(first.filter(), "9");
+}
+
 }  // namespace
 }  // namespace qorin::test

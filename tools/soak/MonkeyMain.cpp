@@ -265,7 +265,7 @@ int run(const Options& options) {
         std::string hint = parts.viewHint();
         std::replace(hint.begin(), hint.end(), '\n', ' ');
         const std::string said =
-            facts.character + " | " + facts.lastProblem + " | " + facts.message + " | hint: " + hint;
+            facts.character + " | " + app::problemSummary(facts.problems) + " | " + facts.message + " | hint: " + hint;
         if (said != lastSaid) std::printf("qorin-monkey: status: %s\n", said.c_str());
         lastSaid = said;
       }

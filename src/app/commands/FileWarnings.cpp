@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "chara/CharaPaths.h"
-#include "chara/PapLoadTable.h"
+#include "chara/ExpectedProblems.h"
 #include "resource/FileProblems.h"
 
 namespace qorin::app {
@@ -11,8 +10,7 @@ namespace qorin::app {
 size_t printFileWarnings(const char* command) {
   size_t printed = 0;
   for (const FileProblemRecord& record : fileProblems()) {
-    if (isAnimationPattern(record.path)) continue;
-    if (record.problem == FileProblem::Missing && isUnsetEquipmentPath(record.path)) continue;
+    if (isExpectedFileProblem(record)) continue;
     std::fprintf(stderr, "qorinview %s: warning: %s: %s\n", command, record.path.c_str(),
                  fileProblemName(record.problem));
     ++printed;

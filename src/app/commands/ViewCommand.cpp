@@ -4,6 +4,7 @@
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
 #include "app/shell/Application.h"
+#include "app/shell/ViewerSettings.h"
 #include "app/shell/ViewerWindowParts.h"
 #include "render/FrameContext.h"
 #include "render/RenderDevice.h"
@@ -24,6 +25,7 @@ int runView(const std::vector<std::string>& args) {
   };
   ViewerWindowParts parts(frame);
   parts.install(hooks);
+  hooks.settingsPath = viewerSettingsPath();
   return runApplication(hooks);
 }
 

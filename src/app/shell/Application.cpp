@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/shell/EventRouting.h"
@@ -25,12 +26,15 @@
 #include "app/shell/ViewMouse.h"
 #include "app/shell/ViewState.h"
 #include "app/shell/ViewerControls.h"
+#include "app/shell/ViewerSettings.h"
 #include "app/shell/WindowIcon.h"
 #include "platform/core/FolderChooser.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Trace.h"
 #include "platform/gfx/WindowPresentHook.h"
+#include "ui/CharacterChoice.h"
 #include "ui/DialogSet.h"
+#include "ui/PanelShare.h"
 
 namespace qorin::app {
 namespace {
@@ -53,6 +57,11 @@ struct RunningViewer {
   bool panning = false;  // the middle button drags the camera's target
   int panX = 0, panY = 0;
   MenuBarState menu;
+  // The window's size and place while neither maximised nor minimised, for
+  // the settings.
+  int normalWidth = 0, normalHeight = 0;
+  std::optional<int> normalX, normalY;
+  int lastCommand = 0;  // the toolbar's, for the settings
   // File > Choose game folder was clicked: the browser opens once this turn
   // has ended, never inside the window's UI frame.
   bool folderChoiceWanted = false;
@@ -130,13 +139,13 @@ void presentWithoutPicture(RunningViewer& v) {
   SDL_GL_SwapWindow(v.window);
 }
 
-// The side panel opens while a dialog or the panel part is shown; it never
-// takes more than half the window, so the view keeps the rest.
+// The side panel opens while a dialog, Help or the panel part is shown, as
+// wide as the user dragged it within its limits.
 int sidePanelWidth(const RunningViewer& v, int windowWidth) {
-  bool open = ui::visibleDialogCount() > 0;
+  bool open = ui::visibleDialogCount() > 0 || v.menu.showKeys;
   if (!open && v.hooks && v.hooks->panelPartHeight) open = v.hooks->panelPartHeight() > 0;
   if (!open) return 0;
-  return std::min(kSidePanelWidth, windowWidth / 2);
+  return sidePanelWidthFor(viewerControls().sidePanelWidth, windowWidth);
 }
 
 void updateLayout(RunningViewer& v) {
@@ -161,6 +170,15 @@ gfx::PresentArea viewArea(const RunningViewer& v, int drawableWidth, int drawabl
 
 void sendToView(const ViewEvent& event) { viewWindowProc(event); }
 
+void rememberNormalGeometry(RunningViewer& v) {
+  if (SDL_GetWindowFlags(v.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  int x = 0, y = 0;
+  SDL_GetWindowSize(v.window, &v.normalWidth, &v.normalHeight);
+  SDL_GetWindowPosition(v.window, &x, &y);
+  v.normalX = x;
+  v.normalY = y;
+}
+
 // The top-level window's own messages.
 void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT) {
@@ -168,6 +186,10 @@ void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         updateLayout(v);
         sendToView({ViewMessage::Size});
+        rememberNormalGeometry(v);
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        rememberNormalGeometry(v);
         break;
       case SDL_WINDOWEVENT_CLOSE:
         // Closing destroys the window, which posts the quit message with 0.
@@ -181,12 +203,12 @@ void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
     }
     return;
   }
-  if (e.type == commandEventType()) runToolbarCommand(e.user.code);
+  if (e.type == commandEventType() && runToolbarCommand(e.user.code)) v.lastCommand = e.user.code;
 }
 
 // A middle-button drag in the view moves the point looked at: sideways along
-// x, up and down as an offset to the height the frame sets; a drag across the
-// whole view moves it by the camera's distance.
+// the view's horizontal, up and down as an offset to the height the frame
+// sets; a drag across the whole view moves it by the camera's distance.
 bool panWithMiddleButton(RunningViewer& v, const SDL_Event& e) {
   if (!v.panning) return false;
   if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_MIDDLE) {
@@ -200,6 +222,7 @@ bool panWithMiddleButton(RunningViewer& v, const SDL_Event& e) {
   OrbitCamera& camera = orbitCamera();
   const float dx = static_cast<float>(e.motion.x - v.panX) / w, dy = static_cast<float>(e.motion.y - v.panY) / h;
   camera.targetX -= dx * camera.distance * std::cos(camera.yaw);
+  camera.targetZ += dx * camera.distance * std::sin(camera.yaw);
   viewerControls().targetHeightOffset += dy * camera.distance;
   v.panX = e.motion.x;
   v.panY = e.motion.y;
@@ -285,7 +308,38 @@ void drawStatusLine(RunningViewer& v) {
   facts.framesPerSecond = ImGui::GetIO().Framerate;
   if (!v.message.empty()) facts.message = facts.message.empty() ? v.message : v.message + " | " + facts.message;
   drawStatusLineWindow(facts, static_cast<float>(v.layout.width), static_cast<float>(v.layout.height - v.layout.statusHeight),
-                       static_cast<float>(v.layout.statusHeight));
+                       static_cast<float>(v.layout.statusHeight), v.hooks ? v.hooks->showFileProblems : nullptr);
+}
+
+// The strip along the side panel's left edge: dragged, it makes the panel
+// wider or narrower (the view gives or takes the difference).
+void drawPanelSplitter(RunningViewer& v, float x, float top, float height) {
+  ImGui::SetNextWindowPos(ImVec2(x, top));
+  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kSplitterWidth), height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  // Only the strip: ImGui's least window width would lie over the panel.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("##panelsplitter", nullptr, flags)) {
+    ImGui::InvisibleButton("##split", ImVec2(static_cast<float>(kSplitterWidth), height));
+    const bool active = ImGui::IsItemActive();
+    if (active || ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (active) {
+      // The panel's edge follows the cursor.
+      const int wanted = v.layout.width - static_cast<int>(std::lround(ImGui::GetIO().MousePos.x));
+      viewerControls().sidePanelWidth = sidePanelWidthFor(wanted, v.layout.width);
+    }
+    const ImVec2 p = ImGui::GetWindowPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        p, ImVec2(p.x + static_cast<float>(kSplitterWidth), p.y + height),
+        ImGui::GetColorU32(active ? ImGuiCol_SeparatorActive : ImGui::IsItemHovered() ? ImGuiCol_SeparatorHovered
+                                                                                       : ImGuiCol_Separator));
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(4);
 }
 
 // Why the view is empty, in its middle.
@@ -316,20 +370,38 @@ void drawWindowParts(RunningViewer& v) {
   drawMenuBar(v.menu, actions);
   drawToolbar(static_cast<float>(v.layout.width), postCommand);
 
-  const float panelX = static_cast<float>(v.layout.viewWidth());
-  const float panelTop = static_cast<float>(v.layout.viewTop());
-  const float panelHeight = static_cast<float>(v.layout.viewHeight());
-  // The panel's column is covered whole (the picture is not drawn there): the
-  // dialogs share what the command's part leaves, or the part takes it all.
-  const bool dialogsShown = ui::visibleDialogCount() > 0;
-  float partHeight =
-      v.layout.panelWidth > 0 && hooks.panelPartHeight ? std::min(hooks.panelPartHeight(), panelHeight) : 0.0f;
-  if (!dialogsShown && partHeight > 0) partHeight = panelHeight;
-  const float dialogsHeight = dialogsShown ? panelHeight - partHeight : 0.0f;
-  ui::placeDialogsInPanel(panelX, panelTop, static_cast<float>(v.layout.panelWidth), dialogsHeight);
-  ui::drawDialogs();
-  if (partHeight > 0 && hooks.drawPanelPart)
-    hooks.drawPanelPart(panelX, panelTop + dialogsHeight, static_cast<float>(v.layout.panelWidth), partHeight);
+  // The panel's column is covered whole (the picture is not drawn there):
+  // Help, the dialogs and the command's part share its height.
+  if (v.layout.panelWidth > 0) {
+    const float splitterX = static_cast<float>(v.layout.viewWidth());
+    const float panelX = splitterX + static_cast<float>(kSplitterWidth);
+    const float panelWidth = static_cast<float>(v.layout.panelWidth - kSplitterWidth);
+    const float panelTop = static_cast<float>(v.layout.viewTop());
+    const float panelHeight = static_cast<float>(v.layout.viewHeight());
+    drawPanelSplitter(v, splitterX, panelTop, panelHeight);
+    std::vector<ui::PanelShareItem> items;
+    if (v.menu.showKeys) items.push_back({helpSectionHeight(), v.menu.keysCollapsed, false});
+    const size_t firstDialog = items.size();
+    for (const ui::PanelShareItem& d : ui::panelDialogItems()) items.push_back(d);
+    const size_t part = items.size();
+    const float partWanted = hooks.panelPartHeight ? hooks.panelPartHeight() : 0.0f;
+    if (partWanted > 0.0f) items.push_back({partWanted, false, true});
+    const std::vector<float> heights = ui::sharePanelHeight(items, panelHeight, ImGui::GetFrameHeight());
+    float y = panelTop;
+    if (v.menu.showKeys) {
+      drawHelpSection(v.menu, {panelX, y, panelWidth, heights[0]});
+      y += heights[0];
+    }
+    const std::vector<float> dialogHeights(heights.begin() + static_cast<std::ptrdiff_t>(firstDialog),
+                                           heights.begin() + static_cast<std::ptrdiff_t>(part));
+    ui::placeDialogsInPanel(panelX, y, panelWidth, dialogHeights);
+    for (float h : dialogHeights) y += h;
+    ui::drawDialogs();
+    if (partWanted > 0.0f && hooks.drawPanelPart) hooks.drawPanelPart(panelX, y, panelWidth, heights[part]);
+  } else {
+    ui::placeDialogsInPanel(0.0f, 0.0f, 0.0f, std::vector<float>{});
+    ui::drawDialogs();
+  }
   if (hooks.drawMenus) hooks.drawMenus(static_cast<float>(v.layout.width), static_cast<float>(v.layout.height));
   drawStatusLine(v);
   drawViewHint(v);
@@ -360,12 +432,22 @@ void chooseGameFolderBetweenTurns(RunningViewer& v) {
     if (ui::dialogAt(i)) ui::dialogAt(i)->show();
 }
 
-bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
+bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks, const ViewerSettings& settings) {
   char title[128];
   std::snprintf(title, sizeof title, "Qorin Model Viewer %s", kViewerVersion);
-  v.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kMainWindowWidth,
-                              kMainWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  // The size and place the window had when the viewer last ended.
+  const int width = settings.windowWidth > 0 ? std::clamp(settings.windowWidth, 320, 16384) : kMainWindowWidth;
+  const int height = settings.windowHeight > 0 ? std::clamp(settings.windowHeight, 240, 16384) : kMainWindowHeight;
+  const int x = settings.windowX.value_or(SDL_WINDOWPOS_UNDEFINED);
+  const int y = settings.windowY.value_or(SDL_WINDOWPOS_UNDEFINED);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (settings.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  v.window = SDL_CreateWindow(title, x, y, width, height, flags);
   if (!v.window) return false;
+  v.normalWidth = width;
+  v.normalHeight = height;
+  v.normalX = settings.windowX;
+  v.normalY = settings.windowY;
   setWindowIcon(v.window);
   // The view is made at the back buffer's size before the first layout.
   storeViewReciprocalSize(kViewCreateSize, kViewCreateSize);
@@ -391,6 +473,50 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
   });
   return true;
+}
+
+// What the settings bring back once the window and dialogs exist: the panel,
+// the picture's look, and the last character, shown as the toolbar command
+// that shows its kind would.
+void applySettings(RunningViewer& v, const ViewerSettings& settings) {
+  ViewerControls& controls = viewerControls();
+  if (settings.sidePanelWidth > 0) controls.sidePanelWidth = settings.sidePanelWidth;
+  controls.background = settings.background;
+  controls.sharpPicture = settings.sharpPicture;
+  if (!settings.character) return;
+  ui::characterChoice() = *settings.character;
+  int command = settings.toolbarCommand;
+  if (command != kCommandSelectModel && command != kCommandWeapon && command != kCommandCharacterEdit) {
+    command = kCommandSelectModel;
+    if (settings.characterName.empty() && settings.character->kind == 1) command = kCommandCharacterEdit;
+    if (settings.characterName.empty() && settings.character->kind == 4) command = kCommandWeapon;
+  }
+  if (!settings.characterName.empty()) {
+    ui::ChosenName& name = ui::chosenName();
+    name.text = settings.characterName;
+    name.kind = settings.character->kind;
+    ++name.choices;
+  }
+  if (runToolbarCommand(command)) v.lastCommand = command;
+}
+
+ViewerSettings currentSettings(const RunningViewer& v) {
+  ViewerSettings settings;
+  settings.windowWidth = v.normalWidth;
+  settings.windowHeight = v.normalHeight;
+  settings.windowX = v.normalX;
+  settings.windowY = v.normalY;
+  settings.maximized = (SDL_GetWindowFlags(v.window) & SDL_WINDOW_MAXIMIZED) != 0;
+  const ViewerControls& controls = viewerControls();
+  settings.sidePanelWidth = controls.sidePanelWidth;
+  settings.background = controls.background;
+  settings.sharpPicture = controls.sharpPicture;
+  if (viewState() == kViewStateShowing && ui::characterKind() >= 1 && ui::characterKind() <= 4) {
+    settings.character = ui::characterChoice();
+    if (v.hooks && v.hooks->characterListName) settings.characterName = v.hooks->characterListName();
+    settings.toolbarCommand = v.lastCommand;
+  }
+  return settings;
 }
 
 void destroyMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
@@ -448,6 +574,24 @@ void resetCamera() {
   viewerControls().targetHeightOffset = 0.0f;
 }
 
+void setTransparentPicture(bool on) {
+  if (running) running->menu.transparentPicture = on;
+}
+
+void showHelp(bool on) {
+  if (!running) return;
+  running->menu.showKeys = on;
+  running->menu.focusKeys = on;
+  running->menu.keysCollapsed = false;
+}
+
+bool helpShown() { return running && running->menu.showKeys; }
+
+int sidePanelWidthFor(int wanted, int windowWidth) {
+  const int widest = std::max(windowWidth / 2, windowWidth - kMinViewWidth);
+  return std::clamp(wanted, std::min(kMinSidePanelWidth, widest), widest);
+}
+
 int runApplication(const ApplicationHooks& hooks) {
   if (!hooks.keepMessageBoxPresenter) installSdlMessageBoxPresenter();
   installSdlKeySource();
@@ -462,8 +606,10 @@ int runApplication(const ApplicationHooks& hooks) {
     showMessageBox("RegisterClass failed", "error", kMbIconExclamation);
     return 1;
   }
+  ViewerSettings settings;
+  if (!hooks.settingsPath.empty()) loadViewerSettings(hooks.settingsPath, settings);
   auto viewer = std::make_unique<RunningViewer>();
-  if (!createMainWindow(*viewer, hooks)) {
+  if (!createMainWindow(*viewer, hooks, settings)) {
     // The window system is there but gives no window: a failure, not a quiet end.
     std::fprintf(stderr, "qorinview: cannot open the window: %s\n", SDL_GetError());
     debugTrace("CreateWindow failed: %hs\r\n", SDL_GetError());
@@ -477,7 +623,9 @@ int runApplication(const ApplicationHooks& hooks) {
   SDL_ShowWindow(viewer->window);
   SDL_RaiseWindow(viewer->window);
   ui::hideAllDialogs();
+  applySettings(*viewer, settings);
   updateLayout(*viewer);
+  rememberNormalGeometry(*viewer);
 
   SteadyFrameClock clock;
   FramePacer pacer(clock);
@@ -513,6 +661,8 @@ int runApplication(const ApplicationHooks& hooks) {
     if (v.folderChoiceWanted) chooseGameFolderBetweenTurns(v);
     if (hooks.afterIdleTurn) hooks.afterIdleTurn(++turn);
   }
+  if (!hooks.settingsPath.empty() && !saveViewerSettings(hooks.settingsPath, currentSettings(*viewer)))
+    debugTrace("cannot write the settings file %hs\r\n", hooks.settingsPath.c_str());
   running = nullptr;
   destroyMainWindow(*viewer, hooks);
   SDL_Quit();

@@ -15,8 +15,14 @@ namespace qorin::app {
 constexpr const char* kViewerVersion = "Ver.16.11.01.0";
 constexpr int kMainWindowWidth = 640;
 constexpr int kMainWindowHeight = 480;
-// The side panel of dialogs on the right of the view.
+// The side panel of dialogs on the right of the view: its width until the
+// user drags the splitter on its left edge, and the narrowest it gets.
 constexpr int kSidePanelWidth = 320;
+constexpr int kMinSidePanelWidth = 180;
+// The view keeps at least this much of the window's width beside the panel.
+constexpr int kMinViewWidth = 200;
+// The splitter: the strip along the panel's left edge that resizes it.
+constexpr int kSplitterWidth = 5;
 
 // The parts the shell runs but does not own: the device on the view (its
 // creation, 1 on success, and its release) and the frame.
@@ -39,6 +45,8 @@ struct ApplicationHooks {
   // What the status line tells of the frame; the shell adds frames per second
   // and its own messages.
   std::function<void(StatusFacts& facts)> statusFacts;
+  // The status line's count of failed files was clicked: list them.
+  std::function<void()> showFileProblems;
   // A line drawn in the middle of the view when it shows nothing (why, and
   // what to do); empty for none.
   std::function<std::string()> viewHint;
@@ -46,6 +54,12 @@ struct ApplicationHooks {
   std::function<void()> frameCharacter;
   // Where Save picture writes (the current directory by default).
   std::string pictureFolder = ".";
+  // The viewer's own settings file (ViewerSettings): read at start-up, written
+  // at the end; empty for none (tests).
+  std::string settingsPath;
+  // The Select Model entry's name of the character shown ("" when it was
+  // edited since, or came from elsewhere), kept with the settings.
+  std::function<std::string()> characterListName;
   // File > Choose game folder: the viewer is about to move to another game;
   // whatever was made from the old one's files (the character) goes now.
   std::function<void()> gameFolderChanging;
@@ -95,5 +109,16 @@ ViewRect currentViewRect();
 
 // Camera > Reset: the camera the viewer starts with, no pan.
 void resetCamera();
+
+// File > Transparent background: whether Save picture leaves the background
+// out.
+void setTransparentPicture(bool on);
+// Help > Keys and mouse: the Help section in the side panel.
+void showHelp(bool on);
+bool helpShown();
+
+// The side panel's width for a window this wide when the user wants
+// wanted: within its limits, and never leaving the view less than its least.
+int sidePanelWidthFor(int wanted, int windowWidth);
 
 }  // namespace qorin::app

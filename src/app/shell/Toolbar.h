@@ -1,6 +1,7 @@
 #pragma once
-// The toolbar across the top of the window: three buttons, all with the same
-// icon drawn here (the tooltip names each), each sending its command to the
+// The toolbar across the top of the window: three buttons, each with its own
+// icon drawn here and its name beside it (the icons alone in a narrow window)
+// and a tooltip that says what it does, each sending its command to the
 // window as the toolbar control does.
 #include <functional>
 
@@ -12,7 +13,8 @@ constexpr int kToolbarHeight = 36;
 constexpr float kToolbarButtonSize = 28.0f;
 constexpr float kToolbarPadding = 4.0f;  // around the buttons and between them
 
-// Where the button of the index-th command lies, in window coordinates.
+// Where the button of the index-th command lies, in window coordinates (as
+// last drawn).
 struct ToolbarButtonRect {
   float x, y, width, height;
 };

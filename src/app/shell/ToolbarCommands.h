@@ -15,7 +15,8 @@ constexpr int kKindUnchanged = 0;
 
 struct ToolbarCommand {
   int id;
-  const char* tooltip;
+  const char* label;    // beside its icon
+  const char* tooltip;  // what it does
   std::vector<ui::DialogId> shown;
   std::vector<ui::DialogId> hidden;
   int characterKind;  // kKindUnchanged or the kind set

@@ -1,20 +1,29 @@
 #include "app/shell/ViewerControls.h"
 
+#include <algorithm>
+
 #include "platform/core/ProcessContext.h"
 
 namespace qorin::app {
 
 ViewerControls& viewerControls() { return currentContext().get<ViewerControls>(); }
 
-std::optional<float> nextAnimationTime(ViewerControls& controls) {
+float nextAnimationTime(ViewerControls& controls, float elapsedSeconds) {
   if (controls.jumpTo) {
     const float time = *controls.jumpTo;
     controls.jumpTo.reset();
     return time;
   }
   if (controls.paused) return controls.shownTime;
-  if (controls.speed != 1.0f) return controls.shownTime + controls.speed * kAnimationFrameStep;
-  return std::nullopt;
+  const float step = std::clamp(elapsedSeconds, 0.0f, kMaxClockStep);
+  return controls.shownTime + controls.speed * step;
+}
+
+float takeClockTick(ViewerControls& controls, std::chrono::steady_clock::time_point now) {
+  float elapsed = kAnimationFrameStep;
+  if (controls.lastClockTick) elapsed = std::chrono::duration<float>(now - *controls.lastClockTick).count();
+  controls.lastClockTick = now;
+  return elapsed;
 }
 
 }  // namespace qorin::app

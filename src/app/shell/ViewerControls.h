@@ -13,8 +13,13 @@ namespace qorin::app {
 
 constexpr float kMinPlaybackSpeed = 0.1f;
 constexpr float kMaxPlaybackSpeed = 4.0f;
-// One frame of the animation clock.
+// One frame of the animation clock: what Step adds.
 constexpr float kAnimationFrameStep = 1.0f / 60.0f;
+// The most wall-clock time one frame counts (a quarter second: frames of a
+// large character at 8 a second still count whole): after a stall (a
+// character loading, the window dragged) the animation goes on from where it
+// was instead of leaping ahead.
+constexpr float kMaxClockStep = 0.25f;
 
 struct ViewerControls {
   // Clicked in the animation panel; empty: the idle animations, as ever.
@@ -36,19 +41,30 @@ struct ViewerControls {
   std::vector<uint8_t> coverage;
   int coverageWidth = 0;
   int coverageHeight = 0;
+  // When the last frame took its animation time (none before the first).
+  std::optional<std::chrono::steady_clock::time_point> lastClockTick;
   // When the game's files were last checked for an update underneath.
   std::chrono::steady_clock::time_point lastGameFilesCheck;
   // View > Sharp picture: the back buffer follows the view's size in pixels.
   bool sharpPicture = false;
   // View > Background colour (0xAARRGGBB); none: the frame's own.
   std::optional<uint32_t> background;
+  // The side panel's width as the user dragged it (the window may show it
+  // narrower).
+  int sidePanelWidth = 320;
 };
 
 // The viewer's (the process context's).
 ViewerControls& viewerControls();
 
-// The animation clock for the next frame from the controls: nothing (the
-// frame's own clock runs on) while playing at 1x with nothing to jump to.
-std::optional<float> nextAnimationTime(ViewerControls& controls);
+// The animation time of the next frame: a time to jump to (taken once), the
+// time shown while paused, else the time shown plus the wall-clock seconds
+// since the last frame (at most kMaxClockStep) times the speed. The window's
+// animation so plays at its real speed whatever the frame rate.
+float nextAnimationTime(ViewerControls& controls, float elapsedSeconds);
+
+// The wall-clock seconds since the last call (kAnimationFrameStep on the
+// first), for nextAnimationTime.
+float takeClockTick(ViewerControls& controls, std::chrono::steady_clock::time_point now);
 
 }  // namespace qorin::app

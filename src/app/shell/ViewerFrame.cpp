@@ -13,7 +13,7 @@
 
 namespace qorin::app {
 
-FrameInputs viewerFrameInputs() {
+FrameInputs viewerFrameInputs(float elapsedSeconds) {
   FrameInputs inputs;
   inputs.showing = viewState() == kViewStateShowing;
   inputs.choice = &ui::characterChoice();
@@ -32,9 +32,18 @@ FrameInputs viewerFrameInputs() {
   // The panel's animation plays where the idle ones would; held keys still
   // take over.
   if (inputs.heldAnimationKeys == 0) inputs.animation = controls.chosenAnimation;
-  inputs.time = nextAnimationTime(controls);
+  inputs.time = nextAnimationTime(controls, elapsedSeconds);
   inputs.targetHeightOffset = controls.targetHeightOffset;
   inputs.transparentBackground = controls.transparentFrame;
+  // The picture is saved as this frame is presented: its coverage must be
+  // there by then, not after the frame.
+  if (controls.transparentFrame)
+    inputs.coverageReady = [](const FrameResult& result) {
+      ViewerControls& c = viewerControls();
+      c.coverage = result.coverage;
+      c.coverageWidth = result.coverageWidth;
+      c.coverageHeight = result.coverageHeight;
+    };
   inputs.background = controls.background;
   return inputs;
 }
@@ -49,12 +58,7 @@ FrameResult drawViewerFrame(FrameContext& frame) {
     controls.lastGameFilesCheck = now;
     reloadArchiveIfFilesChanged();
   }
-  FrameResult result = renderFrame(frame, viewerFrameInputs());
-  if (!result.coverage.empty()) {
-    controls.coverage = std::move(result.coverage);
-    controls.coverageWidth = result.coverageWidth;
-    controls.coverageHeight = result.coverageHeight;
-  }
+  FrameResult result = renderFrame(frame, viewerFrameInputs(takeClockTick(controls, now)));
   if (result.drawn) {
     orbitCamera().targetHeight = result.targetHeight;
     viewerControls().shownTime = result.time - kAnimationFrameStep;

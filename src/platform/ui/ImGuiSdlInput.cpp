@@ -3,8 +3,26 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <cstring>
 
 namespace qorin::gui {
+
+namespace {
+
+// The keys a text field acts on besides the characters typed.
+bool isEditingKey(int scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_TAB: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_END: case SDL_SCANCODE_DELETE: case SDL_SCANCODE_BACKSPACE: case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_KP_ENTER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 int imguiMouseButton(uint8_t sdlButton) {
   switch (sdlButton) {
@@ -32,6 +50,7 @@ void ImGuiSdlInput::init(SDL_Window* window) {
   lastCounter_ = 0;
   pressedSinceFrame_ = {};
   held_ = {};
+  waiting_.clear();
   lastCursor_ = -2;
 
   ImGuiIO& io = ImGui::GetIO();
@@ -139,21 +158,23 @@ bool ImGuiSdlInput::processEvent(const SDL_Event& event) {
       if (event.wheel.y < 0) io.MouseWheel -= sign;
       return true;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (!forThisWindow(event.text.windowID)) return false;
-      io.AddInputCharactersUTF8(event.text.text);
+      WaitingInput text;
+      std::memcpy(text.text, event.text.text, sizeof text.text);
+      text.text[sizeof text.text - 1] = '\0';
+      waiting_.push_back(text);
       return true;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (!forThisWindow(event.key.windowID)) return false;
-      int scancode = event.key.keysym.scancode;
-      if (scancode >= 0 && scancode < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)))
-        io.KeysDown[scancode] = event.type == SDL_KEYDOWN;
-      uint16_t mod = event.key.keysym.mod;
-      io.KeyShift = (mod & KMOD_SHIFT) != 0;
-      io.KeyCtrl = (mod & KMOD_CTRL) != 0;
-      io.KeyAlt = (mod & KMOD_ALT) != 0;
-      io.KeySuper = (mod & KMOD_GUI) != 0;
+      WaitingInput key;
+      key.key = true;
+      key.down = event.type == SDL_KEYDOWN;
+      key.scancode = event.key.keysym.scancode;
+      key.mod = event.key.keysym.mod;
+      waiting_.push_back(key);
       return true;
     }
     case SDL_WINDOWEVENT:
@@ -203,7 +224,41 @@ void ImGuiSdlInput::newFrame() {
     io.MouseDown[b] = pressedSinceFrame_[b] || held_[b];
     pressedSinceFrame_[b] = false;
   }
+  applyWaitingInput();
   updateCursor();
+}
+
+void ImGuiSdlInput::applyWaitingInput() {
+  ImGuiIO& io = ImGui::GetIO();
+  constexpr int kKeyCount = static_cast<int>(IM_ARRAYSIZE(io.KeysDown));
+  std::array<bool, kKeyCount> changed{};
+  // Text typed after an editing key pressed in this frame waits too, so that
+  // "ab", Backspace, "c" keeps its order in a field.
+  bool editingKeyPressed = false;
+  while (!waiting_.empty()) {
+    const WaitingInput& input = waiting_.front();
+    if (input.key) {
+      const bool inRange = input.scancode >= 0 && input.scancode < kKeyCount;
+      // The system's repeats of a held key change nothing: they are taken at
+      // once, or a key held at a slow frame rate would queue one a frame and
+      // its release would come seconds late (ImGui repeats held keys itself).
+      const bool change = inRange && io.KeysDown[input.scancode] != input.down;
+      if (change && changed[static_cast<size_t>(input.scancode)]) break;
+      if (change) {
+        changed[static_cast<size_t>(input.scancode)] = true;
+        io.KeysDown[input.scancode] = input.down;
+        editingKeyPressed = editingKeyPressed || (input.down && isEditingKey(input.scancode));
+      }
+      io.KeyShift = (input.mod & KMOD_SHIFT) != 0;
+      io.KeyCtrl = (input.mod & KMOD_CTRL) != 0;
+      io.KeyAlt = (input.mod & KMOD_ALT) != 0;
+      io.KeySuper = (input.mod & KMOD_GUI) != 0;
+    } else {
+      if (editingKeyPressed) break;
+      io.AddInputCharactersUTF8(input.text);
+    }
+    waiting_.pop_front();
+  }
 }
 
 void ImGuiSdlInput::updateCursor() {

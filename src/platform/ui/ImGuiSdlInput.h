@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 
 namespace qorin::gui {
 
@@ -22,16 +23,22 @@ class ImGuiSdlInput {
   void shutdown();
 
   // One event; false when it is not for this window or not input ImGui uses.
+  // Keys and typed text wait in a queue for newFrame.
   bool processEvent(const SDL_Event& event);
 
-  // Before ImGui::NewFrame: sizes, time step, buttons and cursor shape.
+  // Before ImGui::NewFrame: sizes, time step, buttons, the keys and text
+  // waiting, and the cursor shape.
   void newFrame();
+
+  // Key changes and typed text not yet handed to ImGui.
+  size_t waitingInput() const { return waiting_.size(); }
 
  private:
   static const char* clipboardText(void* self);
   static void setClipboardText(void* self, const char* text);
   bool forThisWindow(uint32_t windowId) const;
   void updateCursor();
+  void applyWaitingInput();
 
   SDL_Window* window_ = nullptr;
   uint32_t windowId_ = 0;
@@ -39,6 +46,17 @@ class ImGuiSdlInput {
   // A press and its release inside one frame still count as a click.
   std::array<bool, 5> pressedSinceFrame_{};
   std::array<bool, 5> held_{};
+  // ImGui sees a key's state once a frame: a press and its release between
+  // two frames would never reach it. They wait here and each frame takes them
+  // in order up to a second change of the same key, which waits for the next.
+  struct WaitingInput {
+    bool key = false;  // else typed text
+    bool down = false;
+    int scancode = 0;
+    uint16_t mod = 0;
+    char text[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
+  };
+  std::deque<WaitingInput> waiting_;
   char* clipboard_ = nullptr;  // SDL's copy, kept until the next request
   std::array<SDL_Cursor*, 9> cursors_{};
   int lastCursor_ = -2;

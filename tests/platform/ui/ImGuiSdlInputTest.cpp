@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <iterator>
 #include <string>
 
 #include "platform/ui/ImGuiSdlInput.h"
@@ -130,15 +131,20 @@ TEST_F(ImGuiSdlInputTest, WheelKeysModifiersAndText) {
     EXPECT_EQ(io.MouseWheelH, w.wheelH) << w.x << "," << w.y;
   }
 
+  // Keys reach ImGui at the next frame, one change of a key per frame.
   input_.processEvent(key(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
   input_.processEvent(key(true, SDL_SCANCODE_A, KMOD_LCTRL));
+  EXPECT_FALSE(io.KeysDown[io.KeyMap[ImGuiKey_A]]) << "not before the frame";
+  input_.newFrame();
   EXPECT_TRUE(io.KeysDown[io.KeyMap[ImGuiKey_A]]);
   EXPECT_TRUE(io.KeyCtrl);
   EXPECT_FALSE(io.KeyShift);
   input_.processEvent(key(false, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_RSHIFT));
+  input_.newFrame();
   EXPECT_FALSE(io.KeysDown[io.KeyMap[ImGuiKey_A]]);
   EXPECT_TRUE(io.KeyShift);
   input_.processEvent(key(false, SDL_SCANCODE_LCTRL, KMOD_NONE));
+  input_.newFrame();
   EXPECT_FALSE(io.KeyCtrl);
   EXPECT_EQ(io.KeyMap[ImGuiKey_Enter], SDL_SCANCODE_RETURN);
   EXPECT_EQ(io.KeyMap[ImGuiKey_Backspace], SDL_SCANCODE_BACKSPACE);
@@ -148,9 +154,83 @@ TEST_F(ImGuiSdlInputTest, WheelKeysModifiersAndText) {
   text.text.windowID = SDL_GetWindowID(window_);
   SDL_strlcpy(text.text.text, "a\xE6\x97\xA5", sizeof text.text.text);  // "a日"
   input_.processEvent(text);
+  input_.newFrame();
   ASSERT_EQ(io.InputQueueCharacters.Size, 2);
   EXPECT_EQ(io.InputQueueCharacters[0], ImWchar('a'));
   EXPECT_EQ(io.InputQueueCharacters[1], ImWchar(0x65E5));
+  io.InputQueueCharacters.resize(0);
+}
+
+// Quick taps between two frames (a slow frame, a fast typist): every press
+// and release reaches ImGui, one change of a key per frame, in order, and
+// text typed after an editing key keeps its place behind it.
+TEST_F(ImGuiSdlInputTest, QuickTapsBetweenTwoFramesAreAllSeen) {
+  ImGuiIO& io = ImGui::GetIO();
+  const int backspace = io.KeyMap[ImGuiKey_Backspace];
+  const int escape = io.KeyMap[ImGuiKey_Escape];
+  auto type = [this](const char* s) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window_);
+    SDL_strlcpy(e.text.text, s, sizeof e.text.text);
+    input_.processEvent(e);
+  };
+  // Two Backspace taps, an Esc tap and "x" typed, all before one frame.
+  for (int tap = 0; tap < 2; ++tap) {
+    input_.processEvent(key(true, SDL_SCANCODE_BACKSPACE, KMOD_NONE));
+    input_.processEvent(key(false, SDL_SCANCODE_BACKSPACE, KMOD_NONE));
+  }
+  input_.processEvent(key(true, SDL_SCANCODE_ESCAPE, KMOD_NONE));
+  input_.processEvent(key(false, SDL_SCANCODE_ESCAPE, KMOD_NONE));
+  type("x");
+  EXPECT_EQ(input_.waitingInput(), 7u);
+  struct Frame {
+    bool backspace, escape;
+    const char* text;
+  } frames[] = {
+      {true, false, ""},   // the first press
+      {false, false, ""},  // its release
+      {true, false, ""},   // the second tap
+      {false, true, ""},   // its release, Esc down; "x" waits behind Esc
+      {false, false, "x"}, // Esc up, then the text
+      {false, false, ""},
+  };
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    input_.newFrame();
+    EXPECT_EQ(io.KeysDown[backspace], frames[f].backspace) << "frame " << f;
+    EXPECT_EQ(io.KeysDown[escape], frames[f].escape) << "frame " << f;
+    std::string typed;
+    for (ImWchar c : io.InputQueueCharacters) typed += static_cast<char>(c);
+    io.InputQueueCharacters.resize(0);
+    EXPECT_EQ(typed, frames[f].text) << "frame " << f;
+  }
+  EXPECT_EQ(input_.waitingInput(), 0u);
+  // Letters typed fast all arrive in one frame: they change no editing key.
+  type("b");
+  type("i");
+  type("r");
+  input_.newFrame();
+  EXPECT_EQ(io.InputQueueCharacters.Size, 3);
+  io.InputQueueCharacters.resize(0);
+
+  // A key held at a slow frame rate: the system's repeats change nothing and
+  // hold up nothing behind them, so the release and the next letter come in
+  // the next frame, not one repeat a frame later.
+  input_.processEvent(key(true, SDL_SCANCODE_BACKSPACE, KMOD_NONE));
+  for (int repeat = 0; repeat < 30; ++repeat) {
+    SDL_Event e = key(true, SDL_SCANCODE_BACKSPACE, KMOD_NONE);
+    e.key.repeat = 1;
+    input_.processEvent(e);
+  }
+  input_.newFrame();
+  EXPECT_TRUE(io.KeysDown[backspace]);
+  EXPECT_EQ(input_.waitingInput(), 0u);
+  input_.processEvent(key(false, SDL_SCANCODE_BACKSPACE, KMOD_NONE));
+  type("y");
+  input_.newFrame();
+  EXPECT_FALSE(io.KeysDown[backspace]);
+  ASSERT_EQ(io.InputQueueCharacters.Size, 1);
+  EXPECT_EQ(io.InputQueueCharacters[0], 'y');
 }
 
 TEST_F(ImGuiSdlInputTest, DisplaySizeTimeStepClipboardAndFocus) {
