@@ -10,9 +10,6 @@
 
 namespace qorin {
 
-// The back buffer's clear colour unless the inputs give another (0xAARRGGBB).
-constexpr uint32_t kFrameBackgroundColour = 0xFFC0ECE0;
-
 // Nothing at all happens while the draw gate is closed or without a device.
 FrameResult renderFrame(FrameContext& frame, const FrameInputs& inputs);
 

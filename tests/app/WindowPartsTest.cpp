@@ -289,7 +289,7 @@ TEST(ViewerSettings, ComeBackAsTheyWereWritten) {
   s.background = 0xFF204060u;
   s.sharpPicture = true;
   CharacterChoice choice;
-  choice.kind = 1;
+  choice.kind = kKindHuman;
   choice.human.raceCode = 101;
   choice.human.customize[3] = 0xA5;
   choice.monster.modelId = 7;

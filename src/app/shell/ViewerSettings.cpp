@@ -144,8 +144,8 @@ ViewerSettings parseViewerSettings(const std::string& text) {
     } else if (key == "sharp") {
       s.sharpPicture = value == "1";
     } else if (key == "character.kind") {
-      haveKind = intOf(value, a) && a >= 1 && a <= 4;
-      choice.kind = a;
+      haveKind = intOf(value, a) && a >= kKindHuman && a <= kKindWeapon;
+      choice.kind = static_cast<CharacterKind>(a);
     } else if (key == "character.toolbar") {
       if (intOf(value, a)) s.toolbarCommand = a;
     } else if (key == "character.name") {
