@@ -1,8 +1,5 @@
 #include "app/shell/ViewerSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <span>
 #include <vector>
+
+#include "platform/core/AtomicFile.h"
 
 namespace qorin::app {
 namespace {
@@ -54,17 +54,6 @@ bool intOf(const std::string& text, int& out) {
   const long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || errno != 0 || value < -100000 || value > 100000) return false;
   out = static_cast<int>(value);
-  return true;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
   return true;
 }
 
@@ -182,25 +171,11 @@ bool loadViewerSettings(const std::string& path, ViewerSettings& settings) {
 
 bool saveViewerSettings(const std::string& path, const ViewerSettings& settings) {
   if (path.empty()) return false;
-  const std::filesystem::path target(path);
   std::error_code ec;
-  std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temporary = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, formatViewerSettings(settings)) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::string text = formatViewerSettings(settings);
+  std::string error;
+  return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 
 }  // namespace qorin::app
