@@ -767,6 +767,15 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
          EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
        }},
+      // The monkey found it: with no height left for the view, the panel's
+      // splitter asked ImGui for a button of no height, which aborts.
+      {"a window too short for the view, the panel shown", [] { SDL_SetWindowSize(mainWindow(), 520, 40); }, 10,
+       [] { EXPECT_EQ(currentViewRect().height, 0); }},
+      {"and back: the dialogs beside the view again", [] { SDL_SetWindowSize(mainWindow(), 520, 400); }, 10,
+       [] {
+         EXPECT_GT(currentViewRect().height, 0);
+         EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
+       }},
       {"a human from Select Model's list of characters is named as listed",
        [&] { listedName = chooseListEntry(ui::kListEventNpc, "Aldric"); }, 20,
        [&] {

@@ -314,6 +314,9 @@ void drawStatusLine(RunningViewer& v) {
 // The strip along the side panel's left edge: dragged, it makes the panel
 // wider or narrower (the view gives or takes the difference).
 void drawPanelSplitter(RunningViewer& v, float x, float top, float height) {
+  // A window too short for the view has no strip to drag (and ImGui takes
+  // no button without a size).
+  if (height < 1.0f) return;
   ImGui::SetNextWindowPos(ImVec2(x, top));
   ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kSplitterWidth), height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
