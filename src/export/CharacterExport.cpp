@@ -12,6 +12,7 @@
 #include "export/MeshVertices.h"
 #include "export/TangentSpace.h"
 #include "export/TextureImage.h"
+#include "export/UnitByte.h"
 #include "archive/GameArchive.h"
 #include "resource/HalfFloat.h"
 #include "platform/math/D3DXMath.h"
@@ -139,7 +140,7 @@ class TextureTable {
     image.rgba.resize(4 * 16 * 4);
     for (int r = 0; r < 16; ++r)
       for (int h = 0; h < 16; ++h)
-        image.rgba[size_t(r) * 16 + h] = uint8_t(std::clamp(halfToFloat(rows[r][h]), 0.0f, 1.0f) * 255.0f + 0.5f);
+        image.rgba[size_t(r) * 16 + h] = unitToByte(halfToFloat(rows[r][h]));
     return document_.addImage(pngName(materialPath, "_table"), encodePng(image));
   }
 
