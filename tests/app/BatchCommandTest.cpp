@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "DemoGameSuite.h"
 #include "PictureDecoding.h"
 #include "TestSupport.h"
 #include "tools/demo/DemoContent.h"
@@ -39,17 +40,8 @@ std::set<std::string> pictures(const std::filesystem::path& folder) {
   return names;
 }
 
-class BatchCommand : public ::testing::Test {
+class BatchCommand : public DemoGameSuite {
  protected:
-  static void SetUpTestSuite() {
-    game_ = new TempDir;
-    std::string error;
-    ASSERT_TRUE(demo::writeDemoGame(game_->folder(), error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete game_;
-    game_ = nullptr;
-  }
   // Runs render in the work folder; env is put before the program.
   CommandResult render(const std::string& args, const std::string& env = "") {
     return runCommand("cd '" + work.path().string() + "' && " + env + " '" + qorinviewPath() + "' render --game '" +
@@ -64,10 +56,8 @@ class BatchCommand : public ::testing::Test {
     return path.string();
   }
   std::filesystem::path dir(const std::string& name) const { return work.path() / name; }
-  static TempDir* game_;
   TempDir work;
 };
-TempDir* BatchCommand::game_ = nullptr;
 
 #define SKIP_WITHOUT_DEVICE(result) \
   if ((result).exitCode == 1 && (result).err.find("no device") != std::string::npos) GTEST_SKIP() << (result).err

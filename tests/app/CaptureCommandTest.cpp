@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "DemoGameSuite.h"
 #include "PictureDecoding.h"
 #include "TestSupport.h"
 #include "tools/demo/DemoContent.h"
@@ -31,17 +32,8 @@ std::string exact(double value) {
   return text;
 }
 
-class CaptureCommand : public ::testing::Test {
+class CaptureCommand : public DemoGameSuite {
  protected:
-  static void SetUpTestSuite() {
-    game_ = new TempDir;
-    std::string error;
-    ASSERT_TRUE(demo::writeDemoGame(game_->folder(), error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete game_;
-    game_ = nullptr;
-  }
   CommandResult render(const std::string& args) {
     return runCommand("cd '" + out.path().string() + "' && '" + qorinviewPath() + "' render --game '" +
                       game_->path().string() + "' " + args);
@@ -54,10 +46,8 @@ class CaptureCommand : public ::testing::Test {
     return readPng(out.path() / name);
   }
   std::string path(const std::string& name) const { return (out.path() / name).string(); }
-  static TempDir* game_;
   TempDir out;
 };
-TempDir* CaptureCommand::game_ = nullptr;
 
 #define SKIP_WITHOUT_DEVICE(result) \
   if ((result).exitCode == 1 && (result).err.find("no device") != std::string::npos) GTEST_SKIP() << (result).err

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoGameSuite.h"
 #include "FullFolder.h"
 #include "PictureDecoding.h"
 #include "TestSupport.h"
@@ -17,26 +18,15 @@
 namespace qorin::test {
 namespace {
 
-class FullDisk : public ::testing::Test {
+class FullDisk : public DemoGameSuite {
  protected:
-  static void SetUpTestSuite() {
-    game_ = new TempDir;
-    std::string error;
-    ASSERT_TRUE(demo::writeDemoGame(game_->folder(), error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete game_;
-    game_ = nullptr;
-  }
   CommandResult run(const std::string& args, const FullFolder* limited) {
     return runCommand("cd '" + work.path().string() + "' && " + (limited ? limited->shellPrefix() : "") + "'" +
                       qorinviewPath() + "' " + args);
   }
   std::string game() const { return " --game '" + game_->path().string() + "' "; }
-  static TempDir* game_;
   TempDir work;
 };
-TempDir* FullDisk::game_ = nullptr;
 
 TEST_F(FullDisk, EveryOutputFailsWithTheFileAndTheReasonAndLeavesNothing) {
   FullFolder full;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "DemoGameSuite.h"
 #include "TestSupport.h"
 #include "archive/GameArchive.h"
 #include "platform/core/ProcessContext.h"
@@ -12,25 +13,14 @@
 namespace qorin::test {
 namespace {
 
-class SelectionCommand : public ::testing::Test {
+class SelectionCommand : public DemoGameSuite {
  protected:
-  static void SetUpTestSuite() {
-    game_ = new TempDir;
-    std::string error;
-    ASSERT_TRUE(demo::writeDemoGame(game_->folder(), error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete game_;
-    game_ = nullptr;
-  }
   CommandResult run(const std::string& command, const std::string& args) {
     return runCommand("cd " + cwd.path().string() + " && " + qorinviewPath() + " " + command + " --game " +
                       game_->path().string() + " " + args);
   }
-  static TempDir* game_;
   TempDir cwd;
 };
-TempDir* SelectionCommand::game_ = nullptr;
 
 TEST_F(SelectionCommand, DescribeBuildsTheCharacterTheRowChooses) {
   struct Case {
