@@ -12,8 +12,8 @@
 #include "export/MeshVertices.h"
 #include "export/TangentSpace.h"
 #include "export/TextureImage.h"
-#include "export/UnitByte.h"
 #include "archive/GameArchive.h"
+#include "platform/math/UnitByte.h"
 #include "resource/HalfFloat.h"
 #include "platform/math/D3DXMath.h"
 

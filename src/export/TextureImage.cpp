@@ -4,6 +4,7 @@
 #include <squish.h>
 
 #include "export/PngPicture.h"
+#include "platform/math/UnitByte.h"
 #include "resource/HalfFloat.h"
 #include "resource/TexFormat.h"
 
@@ -49,8 +50,7 @@ bool decodeTexture(ByteView file, RgbaImage& out) {
     case tex::kFormatA16B16G16R16F:  // stored R, G, B, A halves; cut to 0..1
       for (size_t p = 0; p < pixels; ++p)
         for (int c = 0; c < 4; ++c) {
-          const float v = std::clamp(halfToFloat(level.u16(p * 8 + size_t(c) * 2)), 0.0f, 1.0f);
-          out.rgba[p * 4 + c] = uint8_t(v * 255.0f + 0.5f);
+          out.rgba[p * 4 + c] = unitToByte(halfToFloat(level.u16(p * 8 + size_t(c) * 2)));
         }
       break;
     default:

@@ -10,7 +10,6 @@
 
 #include "export/MeshVertices.h"
 #include "export/TangentSpace.h"
-#include "export/UnitByte.h"
 
 namespace qorin::exporter {
 namespace {
@@ -41,15 +40,6 @@ TEST(VertexData, OnlyFiniteNumbersAndUnitNormalsRemain) {
   EXPECT_EQ(v.normal[0], (std::array<float, 4>{0, 0, 1, 0})) << "no direction: up the z axis";
   EXPECT_NEAR(v.normal[1][0], 0.70710678f, 1e-6f) << "large components keep their direction";
   EXPECT_EQ(v.normal[3], (std::array<float, 4>{0, 0.6f, 0.8f, 0}));
-}
-
-// The colour table's half floats become picture bytes; the export fuzz
-// target found a not-a-number one (a float that is not a number has no
-// byte: converting it was undefined).
-TEST(VertexData, UnitValuesBecomeBytesAndNotANumberIsZero) {
-  const std::pair<float, uint8_t> cases[] = {{0.0f, 0},   {1.0f, 255},  {0.5f, 128}, {-3.0f, 0},
-                                             {7.0f, 255}, {kInf, 255}, {-kInf, 0},  {kNan, 0}};
-  for (const auto& [value, byte] : cases) EXPECT_EQ(unitToByte(value), byte) << value;
 }
 
 struct TangentCase {

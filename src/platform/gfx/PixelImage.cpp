@@ -2,12 +2,10 @@
 #include <cmath>
 
 #include "platform/gfx/Device.h"
+#include "platform/math/UnitByte.h"
 
 namespace qorin::gfx {
 
-namespace {
-uint8_t toByte(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
-}  // namespace
 
 Vector4 PixelImage::at(uint32_t x, uint32_t y) const {
   if (x >= width || y >= height) return {};
@@ -17,12 +15,12 @@ Vector4 PixelImage::at(uint32_t x, uint32_t y) const {
 
 D3DCOLOR PixelImage::argb(uint32_t x, uint32_t y) const {
   Vector4 v = at(x, y);
-  return D3DCOLOR_ARGB(toByte(v.w), toByte(v.x), toByte(v.y), toByte(v.z));
+  return D3DCOLOR_ARGB(unitToByte(v.w), unitToByte(v.x), unitToByte(v.y), unitToByte(v.z));
 }
 
 std::vector<uint8_t> PixelImage::toRGBA8() const {
   std::vector<uint8_t> bytes(rgba.size());
-  std::transform(rgba.begin(), rgba.end(), bytes.begin(), toByte);
+  std::transform(rgba.begin(), rgba.end(), bytes.begin(), unitToByte);
   return bytes;
 }
 
