@@ -346,14 +346,18 @@ struct D3DPRESENT_PARAMETERS {
 class Device;
 
 // Reference counting as COM does it: the object is destroyed when the last
-// reference is released.
+// reference is released. An object that lives inside a container (a level
+// of a texture) counts on its container's count instead, as Direct3D 9's
+// level surfaces do: a held level keeps its texture, and the container
+// destroys its parts when it goes.
 class Unknown {
  public:
   Unknown() = default;
   Unknown(const Unknown&) = delete;
   Unknown& operator=(const Unknown&) = delete;
-  uint32_t AddRef() { return ++refs_; }
+  uint32_t AddRef() { return container_ ? container_->AddRef() : ++refs_; }
   uint32_t Release() {
+    if (container_) return container_->Release();
     uint32_t left = --refs_;
     if (left == 0) delete this;
     return left;
@@ -361,8 +365,13 @@ class Unknown {
 
  protected:
   virtual ~Unknown() = default;
+  // Made part of container: from now on its references are the container's.
+  explicit Unknown(Unknown* container) : container_(container) {}
+  // For a container destroying the parts it made.
+  static void destroyPart(Unknown* part) { delete part; }
 
  private:
+  Unknown* container_ = nullptr;
   uint32_t refs_ = 1;
 };
 
@@ -404,6 +413,10 @@ class RefPtr {
 class Surface : public Unknown {
  public:
   virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
+
+ protected:
+  Surface() = default;
+  explicit Surface(Unknown* container) : Unknown(container) {}
 };
 
 class BaseTexture : public Unknown {

@@ -37,10 +37,9 @@ GlSurface::GlSurface(CorePtr core, GLuint renderbuffer, const D3DSURFACE_DESC& d
   ++core_->live.surfaces;
 }
 
-GlSurface::GlSurface(CorePtr core, Unknown* owner, GLuint texture, uint32_t level, const D3DSURFACE_DESC& desc)
-    : core_(std::move(core)), kind_(Kind::TextureLevel), name_(texture), level_(level), owner_(owner), desc_(desc) {
-  owner_->AddRef();
-}
+GlSurface::GlSurface(CorePtr core, Unknown* container, GLuint texture, uint32_t level, const D3DSURFACE_DESC& desc)
+    : Surface(container), core_(std::move(core)), kind_(Kind::TextureLevel), name_(texture), level_(level),
+      desc_(desc) {}
 
 GlSurface::~GlSurface() {
   if (kind_ == Kind::Renderbuffer) {
@@ -48,7 +47,6 @@ GlSurface::~GlSurface() {
     glDeleteRenderbuffers(1, &name_);
     --core_->live.surfaces;
   }
-  if (owner_) owner_->Release();
 }
 
 HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {
@@ -169,13 +167,20 @@ HRESULT GlTexture::GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) {
   return D3D_OK;
 }
 
+GlTexture::~GlTexture() {
+  for (GlSurface* surface : levelSurfaces_) destroyPart(surface);
+}
+
 HRESULT GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (level >= storage_.levels()) return D3DERR_INVALIDCALL;
-  auto* result = new (std::nothrow) GlSurface(storage_.corePtr(), this, storage_.name(), level, levelDesc(level));
-  if (!result) return E_OUTOFMEMORY;
-  *surface = result;
+  if (levelSurfaces_.size() <= level) levelSurfaces_.resize(storage_.levels(), nullptr);
+  GlSurface*& made = levelSurfaces_[level];
+  if (!made) made = new (std::nothrow) GlSurface(storage_.corePtr(), this, storage_.name(), level, levelDesc(level));
+  if (!made) return E_OUTOFMEMORY;
+  made->AddRef();
+  *surface = made;
   return D3D_OK;
 }
 

@@ -23,8 +23,8 @@ class GlSurface : public Surface {
 
   // A renderbuffer of its own (back buffer, depth surface).
   GlSurface(CorePtr core, GLuint renderbuffer, const D3DSURFACE_DESC& desc);
-  // A level of a texture, which it keeps alive.
-  GlSurface(CorePtr core, Unknown* owner, GLuint texture, uint32_t level, const D3DSURFACE_DESC& desc);
+  // A level of a texture: a part of the texture, counted on its count.
+  GlSurface(CorePtr core, Unknown* container, GLuint texture, uint32_t level, const D3DSURFACE_DESC& desc);
 
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
 
@@ -42,7 +42,6 @@ class GlSurface : public Surface {
   Kind kind_;
   GLuint name_;
   uint32_t level_ = 0;
-  Unknown* owner_ = nullptr;
   D3DSURFACE_DESC desc_;
 };
 
@@ -104,7 +103,7 @@ class GlTexture : public Texture, public GlTextureObject {
   GLuint glName() const override { return storage_.name(); }
 
  protected:
-  ~GlTexture() override = default;
+  ~GlTexture() override;
 
  private:
   GlTexture(CorePtr core, const FormatInfo& info, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
@@ -113,6 +112,9 @@ class GlTexture : public Texture, public GlTextureObject {
   D3DSURFACE_DESC levelDesc(uint32_t level) const;
 
   GlTextureStorage storage_;
+  // Each level's surface, made the first time it is asked for and handed
+  // out again after (a frame asks for its target's level every time).
+  std::vector<GlSurface*> levelSurfaces_;
   bool decodeOnUpload_ = false;  // DXT kept as RGBA8 (no S3TC for this texture)
 };
 

@@ -224,6 +224,39 @@ TEST_F(TargetTest, ResizedBackBufferIsTheTargetAtItsNewSize) {
   EXPECT_EQ(device()->liveObjects().surfaces, before.surfaces);  // the old pair let go
 }
 
+// As in Direct3D 9: asking for a level again hands out the same surface, and
+// the surface counts on its texture's count, so a level held as the render
+// target keeps the texture (and drawing into it) alive after the texture's
+// own reference goes.
+TEST_F(TargetTest, ALevelIsOneSurfaceCountedOnItsTexture) {
+  const LiveObjectCounts before = device()->liveObjects();
+  Texture* target = nullptr;
+  ASSERT_EQ(device()->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+            D3D_OK);
+  Surface* first = nullptr;
+  Surface* again = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &first), D3D_OK);
+  ASSERT_EQ(target->GetSurfaceLevel(0, &again), D3D_OK);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(again->Release(), 2u);  // the texture's own and first's
+  EXPECT_EQ(target->Release(), 1u);
+  EXPECT_EQ(device()->liveObjects().textures, before.textures + 1);
+
+  RefPtr<Surface> back;
+  ASSERT_EQ(device()->GetRenderTarget(0, back.put()), D3D_OK);
+  ASSERT_EQ(device()->SetRenderTarget(0, first), D3D_OK);
+  EXPECT_EQ(first->Release(), 1u);  // the device's reference is left
+  ASSERT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00, 1.0f, 0), D3D_OK);
+  PixelImage image;
+  RefPtr<Surface> current;
+  ASSERT_EQ(device()->GetRenderTarget(0, current.put()), D3D_OK);
+  ASSERT_EQ(device()->ReadSurfacePixels(current.get(), image), D3D_OK);
+  EXPECT_TRUE(nearColour(image.at(1, 1), {0, 1, 0, 1}));
+  current.reset();
+  ASSERT_EQ(device()->SetRenderTarget(0, back.get()), D3D_OK);
+  EXPECT_EQ(device()->liveObjects().textures, before.textures);  // the last reference went with the target
+}
+
 TEST_F(TargetTest, InvalidTargetCallsFail) {
   RefPtr<Texture> plain;
   ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, plain.put()), D3D_OK);
