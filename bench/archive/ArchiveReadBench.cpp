@@ -1,6 +1,6 @@
 // Rebuilding large files through readFile against plain raw inflate of the
-// same blocks from memory, by zlib's stream decoder and by libdeflate's
-// whole-buffer decoder, all in one run. The run ends with the ratios: the
+// same blocks from memory on one thread, by zlib's stream decoder and by
+// libdeflate's whole-buffer decoder, all in one run. The run ends with the ratios: the
 // reader against each inflate-only ceiling, file by file.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -145,9 +145,11 @@ void BM_LibdeflateInflateOnly(benchmark::State& state) {
   state.SetLabel(kKindNames[state.range(0)]);
 }
 
-BENCHMARK(BM_ZlibInflateOnly)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibdeflateInflateOnly)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFile)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
+// Wall-clock time throughout: readFile inflates a large file's blocks on
+// every core, which the main thread's processor time would not show.
+BENCHMARK(BM_ZlibInflateOnly)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibdeflateInflateOnly)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFile)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, then the reader's throughput over each ceiling.
 class RatioReporter : public benchmark::ConsoleReporter {

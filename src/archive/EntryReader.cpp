@@ -8,11 +8,13 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "archive/EntryFormat.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/WorkerPool.h"
 
 namespace qorin {
 namespace {
@@ -20,6 +22,9 @@ namespace {
 using namespace entry;
 
 constexpr uint32_t kBlockBufferSize = 32768;
+// From this size on a whole file's blocks are inflated on several threads
+// (below it, waking the workers costs about what the split saves).
+constexpr uint64_t kSplitReadSize = 256u << 10;
 // An entry header is its table of blocks; no real one comes near this.
 constexpr uint32_t kMaxEntryHeaderSize = 16u << 20;
 
@@ -48,11 +53,23 @@ class Inflater {
 // file a run at a time rather than with a header read and a payload read each.
 constexpr uint32_t kReadAheadSize = 4 * kBlockBufferSize;
 
+// A block read whole into its place in the output, kept to be inflated with
+// the others: its record's bytes in the reading thread's records buffer.
+struct BlockJob {
+  size_t recordAt = 0;
+  uint32_t recordLength = 0;
+  uint8_t* target = nullptr;
+  uint32_t size = 0;
+};
+
 struct Scratch {
   uint8_t record[kBlockBufferSize];
   uint8_t block[kBlockBufferSize];
   uint8_t readAhead[kReadAheadSize];
   Inflater inflater;
+  // Kept between reads so a large file's read allocates nothing once warm.
+  ByteBuffer deferredRecords;
+  std::vector<BlockJob> deferredJobs;
 };
 
 Scratch& scratch() {
@@ -318,6 +335,11 @@ class EntryReader {
 
   bool deliverRecord(ByteView record, uint32_t n, Window& w) {
     if (uint8_t* direct = w.directTarget(n)) {
+      if (deferBlocks_) {
+        defer(record, direct, n);
+        w.deliveredDirect(n);
+        return true;
+      }
       if (!inflateBlockChecked(record, direct, n)) return false;
       w.deliveredDirect(n);
       return true;
@@ -327,8 +349,45 @@ class EntryReader {
     return true;
   }
 
+  // Keeps a copy of the record to inflate later into target, which lies
+  // wholly inside the output buffer.
+  static void defer(ByteView record, uint8_t* target, uint32_t n) {
+    Scratch& s = scratch();
+    const size_t at = s.deferredRecords.size();
+    s.deferredRecords.resize(at + record.size());
+    std::memcpy(s.deferredRecords.data() + at, record.data(), record.size());
+    s.deferredJobs.push_back({at, static_cast<uint32_t>(record.size()), target, n});
+  }
+
+ public:
+  // Blocks that land wholly in the output are read now and inflated later by
+  // inflateDeferred, on several threads.
+  void deferBlocks() {
+    deferBlocks_ = true;
+    scratch().deferredRecords.clear();
+    scratch().deferredJobs.clear();
+  }
+
+  // Inflates the blocks kept by deferBlocks, each into its place; false when
+  // any of them fails its checks.
+  static bool inflateDeferred(WorkerPool& pool) {
+    Scratch& s = scratch();
+    const ByteBuffer& records = s.deferredRecords;
+    const std::vector<BlockJob>& jobs = s.deferredJobs;
+    std::atomic<bool> failed{false};
+    pool.forEach(jobs.size(), [&](size_t i) {
+      const BlockJob& job = jobs[i];
+      if (failed.load(std::memory_order_relaxed)) return;
+      if (!inflateBlockChecked(ByteView(records.data() + job.recordAt, job.recordLength), job.target, job.size))
+        failed.store(true, std::memory_order_relaxed);
+    });
+    return !failed.load();
+  }
+
+ private:
   RandomAccessFile& dat_;
   ReadAhead ahead_;
+  bool deferBlocks_ = false;
   uint64_t entry_;
   uint64_t dataStart_ = 0;
   std::vector<uint8_t> header_;
@@ -373,6 +432,14 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, ByteBuffer* owned, ui
   }
   w.buffer = buffer;
   w.room = w.wanted;
+  // A large file read whole has its blocks read first and inflated together
+  // on every core; the bytes and the checks are the same as one by one.
+  WorkerPool* pool = nullptr;
+  if (offset == 0 && w.wanted >= kSplitReadSize) {
+    pool = &archiveWorkers();
+    if (pool->threads() > 0) reader.deferBlocks();
+    else pool = nullptr;
+  }
 
   uint32_t type = reader.type();
   bool ok = true;
@@ -389,6 +456,7 @@ uint32_t readEntry(const ArchiveKey& key, uint8_t* buffer, ByteBuffer* owned, ui
     default:
       break;  // empty entries and unknown types deliver nothing
   }
+  if (ok && pool) ok = EntryReader::inflateDeferred(*pool);
   if (!ok) return none();
   size = static_cast<uint32_t>(w.written);
   // The window fills its buffer from the front without gaps, so cutting the

@@ -17,6 +17,13 @@ void resetGameArchive() {
   gameArchive().generation = ++resets;
 }
 
+WorkerPool& archiveWorkers() {
+  constexpr unsigned kMostWorkers = 7;
+  GameArchive& archive = gameArchive();
+  if (!archive.workers) archive.workers = std::make_unique<WorkerPool>(WorkerPool::threadsForThisMachine(kMostWorkers));
+  return *archive.workers;
+}
+
 void noteArchiveFile(const std::string& name) {
   GameArchive& archive = gameArchive();
   if (!archive.seenFiles.contains(name)) archive.seenFiles.emplace(name, fileSystem().stamp(name));

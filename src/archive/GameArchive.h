@@ -14,6 +14,7 @@
 #include "platform/core/ByteBuffer.h"
 #include "platform/core/ByteView.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/WorkerPool.h"
 
 namespace qorin {
 
@@ -84,12 +85,18 @@ struct GameArchive {
   // the last reset, with its stamp then: a game updated underneath shows as
   // a stamp that no longer matches.
   std::unordered_map<std::string, FileStamp> seenFiles;
+  // The threads a large file's blocks are inflated on, made for the first
+  // such file. Only the thread that reads the archive hands them work.
+  std::unique_ptr<WorkerPool> workers;
 };
 
 constexpr size_t kMaxIndexSlots = 64;
 
 GameArchive& gameArchive();
 void resetGameArchive();
+// The archive's worker threads (one fewer than the machine's processors, at
+// most seven; none on one processor).
+WorkerPool& archiveWorkers();
 
 // Records an archive file's stamp the first time the archive opens it.
 void noteArchiveFile(const std::string& name);

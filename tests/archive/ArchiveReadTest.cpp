@@ -37,6 +37,39 @@ TEST_F(ArchiveTest, StandardFilesRoundTripInEveryBlockForm) {
   EXPECT_EQ(read("exd/three.exd"), three);
 }
 
+// From 256 KiB on, a file read whole has its blocks inflated on several
+// threads: each kind, either side of that size, gives the same bytes as one
+// block at a time, and a read of a part of it still takes the blocks in turn.
+TEST_F(ArchiveTest, LargeFilesReadWholeOnSeveralThreads) {
+  constexpr size_t kSplit = 256u << 10;
+  ArchiveWriter w;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> expected;
+  for (size_t size : {kSplit - 1, kSplit, size_t{3} << 20}) {
+    const std::string n = std::to_string(size);
+    auto standard = pattern(size, 5);
+    w.addStandard("exd/large" + n + ".exd", standard);
+    expected.emplace_back("exd/large" + n + ".exd", standard);
+    auto texture = pattern(80 + size, 6);
+    w.addTexture("chara/t/large" + n + ".tex", texture, {size / 3, size - size / 3});
+    expected.emplace_back("chara/t/large" + n + ".tex", texture);
+    tools::ModelChunks chunks;
+    chunks[0] = pattern(size / 2, 7);
+    chunks[2] = pattern(size / 2, 8);
+    w.addModel("chara/m/large" + n + ".mdl", chunks);
+    expected.emplace_back("chara/m/large" + n + ".mdl", ArchiveWriter::rebuiltModel(chunks));
+  }
+  writeAndUse(w);
+  for (const auto& [path, bytes] : expected) {
+    EXPECT_EQ(read(path), bytes) << path;
+    std::vector<uint8_t> part(kSplit);
+    uint32_t size = static_cast<uint32_t>(part.size());
+    ArchiveKey key;
+    resolvePath(path.c_str(), key);
+    ASSERT_NE(readEntry(key, part.data(), nullptr, 1000, size), 0u) << path;
+    EXPECT_TRUE(std::equal(part.begin(), part.begin() + size, bytes.begin() + 1000)) << path;
+  }
+}
+
 TEST_F(ArchiveTest, StoredBlockRecordIsRoundedTo128) {
   std::vector<uint8_t> data(1000, 0x5A);
   auto record = tools::makeBlockRecord(data.data(), data.size(), BlockMode::Store);

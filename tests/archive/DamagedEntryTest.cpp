@@ -1,6 +1,8 @@
 // Damaged or hostile archive bytes: each read fails cleanly (result 0) and
 // nothing is written past a buffer.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "ArchiveFixture.h"
@@ -101,6 +103,36 @@ TEST_F(ArchiveTest, DamagedEntriesFailWithoutOutput) {
     EXPECT_EQ(type, kEntryNone) << cases[i].name;
     EXPECT_TRUE(bytes.empty()) << cases[i].name;
   }
+}
+
+// A large file whose blocks are inflated together fails whole when one block
+// deep inside it is damaged, as a file read a block at a time does.
+TEST_F(ArchiveTest, ADamagedBlockInALargeFileFailsTheRead) {
+  std::vector<uint8_t> bytes(1u << 20);
+  std::mt19937 rng(3);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i >> 7) + (rng() & 7));
+  ArchiveWriter w;
+  w.addStandard("exd/large.exd", bytes);
+  writeAndUse(w);
+  EXPECT_EQ(read("exd/large.exd"), bytes);
+
+  // The one dat file: the entry runs from its header to the end, so the
+  // middle of the file lies inside a block's deflate stream.
+  std::string dat;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.folder()))
+    if (e.path().extension() == ".dat0") dat = e.path().string();
+  ASSERT_FALSE(dat.empty());
+  {
+    std::fstream f(dat, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(dat) / 2));
+    const std::string garbage(200, '\xA5');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  resetGameArchive();
+  setArchiveGameFolder(dir.folder());
+  uint32_t type = 9;
+  EXPECT_TRUE(read("exd/large.exd", &type).empty());
+  EXPECT_EQ(type, kEntryNone);
 }
 
 // Texture and model entries rebuild a header of their own before the blocks;
