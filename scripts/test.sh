@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: the normal build in
 # build/, then a clang build with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer in build-asan/. QORIN_SKIP_SANITIZE=1 skips the second run.
+# and LeakSanitizer in build-asan/; then the tests of what runs on several
+# threads once more with ThreadSanitizer in build-tsan/.
+# QORIN_SKIP_SANITIZE=1 skips the sanitizer runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -22,4 +24,11 @@ if [ "${QORIN_SKIP_SANITIZE:-0}" != "1" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900)
+
+  scripts/build-tsan.sh
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+  for t in platform/test_platform archive/test_archive sheets/test_sheets chara/test_chara; do
+    echo "ThreadSanitizer: $t"
+    build-tsan/tests/$t --gtest_brief=1
+  done
 fi
