@@ -63,13 +63,14 @@ void BM_AnimationPanelAndStatusLine(benchmark::State& state) {
   io.Fonts->AddFontDefault();
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
   app::AnimationPanel panel;
+  app::ViewerControls controls;
   CharacterChoice choice;
   choice.kind = kKindHuman;
   size_t names = 0;
   constexpr float kPanelHeight = 200.0f;  // the height the panel had before it grew with the window
   for (auto _ : state) {
     ImGui::NewFrame();
-    panel.draw(320.0f, 56.0f, 320.0f, kPanelHeight, &demo.human);
+    panel.draw(controls, 320.0f, 56.0f, 320.0f, kPanelHeight, &demo.human);
     app::StatusFacts facts;
     facts.character = app::describeChoice(choice);
     facts.animation = "cbnm_id0";

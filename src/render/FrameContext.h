@@ -12,13 +12,18 @@
 
 namespace qorin {
 
+// What the animation clock advances by per drawn frame (a sixtieth of a
+// second, whatever the frame really took).
+constexpr float kAnimationFrameStep = 1.0f / 60.0f;
+
 class FrameContext {
  public:
   // The character the frame owns; null until a frame made one.
   CQorinCharactor* currentCharacter() const { return character_.get(); }
   std::unique_ptr<CQorinCharactor>& characterSlot() { return character_; }
 
-  // Seconds into the current animation; advances by 1/60 per drawn frame.
+  // Seconds into the current animation; advances by kAnimationFrameStep per
+  // drawn frame.
   float animationTime() const { return time_; }
   void setAnimationTime(float time) { time_ = time; }
 

@@ -61,6 +61,9 @@ struct FrameResult {
   float targetHeight = 0.0f;
   // The clock after the frame (advanced by one frame step).
   float time = 0.0f;
+  // The animation time the character was posed at in this frame (the clock
+  // before its step, wrapped to the animation); 0 when nothing was drawn.
+  float shownTime = 0.0f;
   FrameTimings timings;
   // With transparentBackground: one byte per back-buffer pixel, rows from the
   // top, 255 where the character covers the pixel and 0 where only the

@@ -32,7 +32,6 @@ constexpr uint32_t kSamplerTileNormalId = 0x92F03E53;
 constexpr uint32_t kSamplerDecalId = 0x0237CB94;
 constexpr uint32_t kSamplerGBufferId = 0xEBBB29BD;
 constexpr D3DCOLOR kNormalClearColour = 0x00000000;
-constexpr float kFrameStep = 1.0f / 60.0f;
 
 using Clock = std::chrono::steady_clock;
 
@@ -227,7 +226,8 @@ FrameResult renderFrame(FrameContext& frame, const FrameInputs& inputs) {
     character->setPoseOptions(inputs.pose);
     chooseFrameAnimation([character](const char* name) { return character->selectAnimation(name); },
                          inputs.heldAnimationKeys, inputs.animation.c_str());
-    frame.setAnimationTime(character->update(frame.animationTime()) + kFrameStep);
+    result.shownTime = character->update(frame.animationTime());
+    frame.setAnimationTime(result.shownTime + kAnimationFrameStep);
     timings.poseNs = elapsedNs(mark);
 
     drawAndPresent(*device, *character, frame, inputs, camera, mark, result);

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/shell/OrbitCamera.h"
 #include "app/shell/ViewMouse.h"
+#include "app/shell/ViewerState.h"
 #include "platform/math/D3DXMath.h"
 
 namespace qorin::app {
@@ -16,11 +17,12 @@ namespace {
 class CameraInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setViewClientSize(400, 300);
-    setMouseCaptureHandler([this](bool on) { captures_.push_back(on); });
+    viewer_.view = {0, 56, 400, 300};
+    viewer_.captureMouse = [this](bool on) { captures_.push_back(on); };
   }
   test::FreshState state;
-  static void send(ViewMessage m, int x = 0, int y = 0, int wheel = 0) { viewWindowProc({m, x, y, wheel}); }
+  void send(ViewMessage m, int x = 0, int y = 0, int wheel = 0) { viewWindowProc(viewer_, {m, x, y, wheel}); }
+  ViewerState viewer_;
   std::vector<bool> captures_;
 };
 
@@ -46,17 +48,17 @@ TEST_F(CameraInputTest, DragsTurnClampAndMove) {
        0.0f, 0.0f, 0.0f, 1.5f + 2.0f * 0.2f},
   };
   for (const auto& c : cases) {
-    orbitCamera() = OrbitCamera{};
-    orbitCamera().pitch = c.startPitch;
+    viewer_.camera = OrbitCamera{};
+    viewer_.camera.pitch = c.startPitch;
     send(c.down, 200, 100);
     send(ViewMessage::MouseMove, 200 + c.dx, 100 + c.dy);
     send(c.up, 200 + c.dx, 100 + c.dy);
-    const OrbitCamera& cam = orbitCamera();
+    const OrbitCamera& cam = viewer_.camera;
     EXPECT_NEAR(cam.yaw, c.yaw, 1e-5f) << c.what;
     EXPECT_NEAR(cam.pitch, c.pitch, 1e-5f) << c.what;
     EXPECT_NEAR(cam.targetHeight, c.targetHeight, 1e-5f) << c.what;
     EXPECT_FLOAT_EQ(cam.distance, 2.0f) << c.what;
-    EXPECT_EQ(viewMouseState().buttons, 0u) << c.what;
+    EXPECT_EQ(viewer_.mouse.buttons, 0u) << c.what;
   }
 }
 
@@ -64,18 +66,18 @@ TEST_F(CameraInputTest, BothButtonsLeaveTheCameraAndMovesTrackTheLastPosition) {
   send(ViewMessage::LButtonDown, 10, 10);
   send(ViewMessage::RButtonDown, 10, 10);
   send(ViewMessage::MouseMove, 90, 70);
-  EXPECT_FLOAT_EQ(orbitCamera().yaw, 0.0f);
-  EXPECT_FLOAT_EQ(orbitCamera().pitch, 0.0f);
-  EXPECT_FLOAT_EQ(orbitCamera().targetHeight, 1.5f);
+  EXPECT_FLOAT_EQ(viewer_.camera.yaw, 0.0f);
+  EXPECT_FLOAT_EQ(viewer_.camera.pitch, 0.0f);
+  EXPECT_FLOAT_EQ(viewer_.camera.targetHeight, 1.5f);
   send(ViewMessage::RButtonUp, 90, 70);
   // The next move is measured from the last position, not from where the button went down.
   send(ViewMessage::MouseMove, 130, 70);
-  EXPECT_NEAR(orbitCamera().yaw, -0.1f * kDragTurn, 1e-5f);
+  EXPECT_NEAR(viewer_.camera.yaw, -0.1f * kDragTurn, 1e-5f);
   // Moves with no button held change nothing.
   send(ViewMessage::LButtonUp, 130, 70);
   send(ViewMessage::MouseMove, 300, 290);
-  EXPECT_NEAR(orbitCamera().yaw, -0.1f * kDragTurn, 1e-5f);
-  EXPECT_FLOAT_EQ(orbitCamera().pitch, 0.0f);
+  EXPECT_NEAR(viewer_.camera.yaw, -0.1f * kDragTurn, 1e-5f);
+  EXPECT_FLOAT_EQ(viewer_.camera.pitch, 0.0f);
 }
 
 TEST_F(CameraInputTest, CaptureFromFirstButtonDownToLastButtonUp) {
@@ -120,23 +122,23 @@ TEST_F(CameraInputTest, DebugLinesAsWritten) {
 
 TEST_F(CameraInputTest, WheelStepsZoomWithinTheLimits) {
   for (int i = 0; i < 10; ++i) send(ViewMessage::MouseWheel, 0, 0, -120);
-  EXPECT_NEAR(orbitCamera().distance, 2.0f * std::pow(1.1f, 10.0f), 1e-4f);
-  EXPECT_NEAR(orbitCamera().distance, 5.1875f, 1e-3f);
+  EXPECT_NEAR(viewer_.camera.distance, 2.0f * std::pow(1.1f, 10.0f), 1e-4f);
+  EXPECT_NEAR(viewer_.camera.distance, 5.1875f, 1e-3f);
   for (int i = 0; i < 100; ++i) send(ViewMessage::MouseWheel, 0, 0, -120);
-  EXPECT_FLOAT_EQ(orbitCamera().distance, 400.0f);
+  EXPECT_FLOAT_EQ(viewer_.camera.distance, 400.0f);
   for (int i = 0; i < 200; ++i) send(ViewMessage::MouseWheel, 0, 0, 120);
-  EXPECT_FLOAT_EQ(orbitCamera().distance, 0.2f);
+  EXPECT_FLOAT_EQ(viewer_.camera.distance, 0.2f);
   send(ViewMessage::MouseWheel, 0, 0, -120);
-  EXPECT_NEAR(orbitCamera().distance, 0.22f, 1e-6f);
+  EXPECT_NEAR(viewer_.camera.distance, 0.22f, 1e-6f);
 }
 
 TEST_F(CameraInputTest, EmptyViewTurnsNothing) {
-  setViewClientSize(0, 0);
+  viewer_.view = {0, 56, 0, 0};
   send(ViewMessage::LButtonDown, 0, 0);
   send(ViewMessage::MouseMove, 50, 0);
   send(ViewMessage::MouseMove, 50, 80);
-  EXPECT_FLOAT_EQ(orbitCamera().yaw, 0.0f);
-  EXPECT_FLOAT_EQ(orbitCamera().pitch, 0.0f);
+  EXPECT_FLOAT_EQ(viewer_.camera.yaw, 0.0f);
+  EXPECT_FLOAT_EQ(viewer_.camera.pitch, 0.0f);
 }
 
 TEST(ViewMatrix, LooksFromTheOrbitEyeAtTheTarget) {

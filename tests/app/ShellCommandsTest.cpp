@@ -7,7 +7,7 @@
 #include "FreshState.h"
 #include "app/shell/EventRouting.h"
 #include "app/shell/ToolbarCommands.h"
-#include "app/shell/ViewState.h"
+#include "app/shell/ViewerState.h"
 #include "ui/CharacterChoice.h"
 #include "ui/DialogSet.h"
 
@@ -20,6 +20,7 @@ class ShellCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { ui::createDialogs(); }
   test::FreshState state;
+  ViewerState viewer_;
   static std::string shown() {
     std::string names;
     for (int i = 0; i < ui::kDialogCount; ++i)
@@ -55,20 +56,20 @@ TEST_F(ShellCommandsTest, ToolbarCommandsShowHideAndSetTheKind) {
       {3000, "characterBox ", 1},  // the kind stays as it was
       {3001, "PcWeaponBox ", 4},
   };
-  EXPECT_EQ(viewState(), 0);
+  EXPECT_EQ(viewer_.viewState, 0);
   for (const auto& s : steps) {
-    EXPECT_TRUE(runToolbarCommand(s.command));
+    EXPECT_TRUE(runToolbarCommand(viewer_, s.command));
     EXPECT_EQ(shown(), s.shown) << s.command;
     EXPECT_EQ(ui::characterKind(), s.kind) << s.command;
-    EXPECT_EQ(viewState(), kViewStateShowing);
+    EXPECT_EQ(viewer_.viewState, kViewStateShowing);
   }
 }
 
 TEST_F(ShellCommandsTest, OtherCommandsChangeNothing) {
   ui::showDialog(DialogId::HumanBox);
-  for (int command : {0, 2999, 3003, 9999}) EXPECT_FALSE(runToolbarCommand(command));
+  for (int command : {0, 2999, 3003, 9999}) EXPECT_FALSE(runToolbarCommand(viewer_, command));
   EXPECT_EQ(shown(), "humanBox ");
-  EXPECT_EQ(viewState(), 0);
+  EXPECT_EQ(viewer_.viewState, 0);
   EXPECT_EQ(ui::characterKind(), 0);
 }
 

@@ -37,10 +37,10 @@
 #include "app/shell/Toolbar.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
-#include "app/shell/ViewState.h"
 #include "app/shell/ViewerControls.h"
 #include "app/shell/ViewerFrame.h"
 #include "app/shell/ViewerSettings.h"
+#include "app/shell/ViewerState.h"
 #include "app/shell/ViewerWindowParts.h"
 #include "archive/GameArchive.h"
 #include "platform/core/FileSystem.h"
@@ -62,7 +62,12 @@ using test::ScopedEnv;
 using test::XvfbServer;
 constexpr const char* kGame = "/game/";
 
-Uint32 windowId() { return SDL_GetWindowID(mainWindow()); }
+// The state of the viewer the fixture runs (one for each run, as a restart of
+// the program would make it).
+ViewerState* shownViewer = nullptr;
+ViewerState& viewer() { return *shownViewer; }
+
+Uint32 windowId() { return SDL_GetWindowID(viewer().window); }
 
 void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
   SDL_Event e{};
@@ -146,7 +151,7 @@ struct CoverageCount {
   int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
 };
 CoverageCount countCoverage() {
-  const ViewerControls& c = viewerControls();
+  const ViewerControls& c = viewer().controls;
   CoverageCount n;
   for (int y = 0; y < c.coverageHeight; ++y)
     for (int x = 0; x < c.coverageWidth; ++x) {
@@ -186,7 +191,7 @@ void clickToolbar(int index) {
 
 bool dialogBesideView(ui::DialogId id) {
   const ui::ModelessDialog* d = ui::dialog(id);
-  const ViewRect view = currentViewRect();
+  const ViewRect view = viewer().view;
   return d && d->visible() && d->rect().x >= static_cast<float>(view.x + view.width) - 0.5f;
 }
 
@@ -230,7 +235,9 @@ class ViewerWindowParts_ : public ::testing::Test {
     env.useServer(*server_);
     FrameContext frame;
     frame_ = &frame;
-    ViewerWindowParts parts(frame);
+    viewer_ = ViewerState{};
+    shownViewer = &viewer_;
+    ViewerWindowParts parts(frame, viewer_);
     parts_ = &parts;
     ApplicationHooks hooks;
     hooks.skipGameFolder = true;
@@ -248,7 +255,7 @@ class ViewerWindowParts_ : public ::testing::Test {
     size_t next = 0;
     int checkAt = -1;
     hooks.afterIdleTurn = [&](int turn) {
-      if (turn > 2000) postQuitMessage(99);  // never hang the suite
+      if (turn > 2000) postQuitMessage(viewer(), 99);  // never hang the suite
       turnTimes_.push_back(wallSeconds());
       if (turnDelayMs_ > 0) SDL_Delay(static_cast<Uint32>(turnDelayMs_));  // a slower machine's frame rate
       if (turn < 3) return;
@@ -260,13 +267,13 @@ class ViewerWindowParts_ : public ::testing::Test {
         // QORIN_WINDOW_SHOTS=DIR keeps the window as it was at a step that failed.
         if (const char* shots = std::getenv("QORIN_WINDOW_SHOTS"); shots && !failedBefore && ::testing::Test::HasFailure()) {
           const std::string path = std::string(shots) + "/step" + std::to_string(next) + ".png";
-          requestWindowPixels([path](const WindowPixels& p) { writePicture(path, p, false); });
+          viewer().pixelReceiver = [path](const WindowPixels& p) { writePicture(path, p, false); };
         }
         ++next;
         checkAt = -1;
       }
       if (next >= steps.size()) {
-        postQuitMessage(0);
+        postQuitMessage(viewer(), 0);
         return;
       }
       if (steps[next].act) steps[next].act();
@@ -275,7 +282,7 @@ class ViewerWindowParts_ : public ::testing::Test {
     int code = 0;
     {
       [[maybe_unused]] LeakCheckPause pause;
-      code = runApplication(hooks);
+      code = runApplication(viewer_, hooks);
     }
     parts_ = nullptr;
     EXPECT_EQ(code, 0) << "the viewer ran to its end, not to the test's turn limit";
@@ -300,6 +307,7 @@ class ViewerWindowParts_ : public ::testing::Test {
   std::vector<std::string> boxes_;
   ViewerWindowParts* parts_ = nullptr;
   FrameContext* frame_ = nullptr;
+  ViewerState viewer_;
   std::function<void(uint32_t windowId, int turn)> browserTurn_;
   CQorinCharactor* frameCharacter() const { return frame_->currentCharacter(); }
 };
@@ -320,13 +328,13 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
   float clockShown = 0, clockLength = 0;
   auto markClock = [&] {
     clockMark = turnTimes_.size() - 1;
-    clockShown = viewerControls().shownTime;
+    clockShown = viewer().controls.shownTime;
   };
   auto clockKeptTime = [&](bool slowFrames) {
     double wall = 0;
     for (size_t i = clockMark + 1; i < turnTimes_.size(); ++i)
       wall += std::min<double>(turnTimes_[i] - turnTimes_[i - 1], kMaxClockStep);
-    const float shown = std::fmod(viewerControls().shownTime - clockShown + clockLength, clockLength);
+    const float shown = std::fmod(viewer().controls.shownTime - clockShown + clockLength, clockLength);
     EXPECT_NEAR(shown, wall, 0.15 * wall + 0.03) << "the animation moved " << shown << " s in " << wall << " s";
     const double frames = static_cast<double>(turnTimes_.size() - 1 - clockMark);
     if (slowFrames) {
@@ -352,7 +360,7 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        [&] {
          EXPECT_NE(parts_->viewHint().find("toolbar"), std::string::npos);
          EXPECT_NE(status().find("Nothing shown"), std::string::npos) << status();
-         EXPECT_EQ(currentViewRect().width, kMainWindowWidth) << "no panel while no dialog is shown";
+         EXPECT_EQ(viewer().view.width, kMainWindowWidth) << "no panel while no dialog is shown";
        }},
       {"toolbar 1 opens Select Model", [] { clickToolbar(0); }, 3, nullptr},
       {"a click opens its mount list", [] {
@@ -368,7 +376,7 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_TRUE(selectModel()->showsCurrentChoice());
          // Named as Select Model lists it, in the status line and the window's title.
          EXPECT_EQ(status().find("Demo Bird | "), 0u) << status();
-         EXPECT_NE(std::string(SDL_GetWindowTitle(mainWindow())).find("Demo Bird"), std::string::npos);
+         EXPECT_NE(std::string(SDL_GetWindowTitle(viewer().window)).find("Demo Bird"), std::string::npos);
        }},
       {"toolbar 3", [] { clickToolbar(2); }, 3, nullptr},
       {"toolbar 2", [] { clickToolbar(1); }, 3, nullptr},
@@ -417,31 +425,31 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
       {"toolbar 3 again shows the human", [] { clickToolbar(2); }, 20,
        [&] { EXPECT_TRUE(parts_->lastFrameDrawn()); }},
       {"a background colour from the View menu",
-       [] { viewerControls().background = 0xFF204060u; }, 3,
+       [] { viewer().controls.background = 0xFF204060u; }, 3,
        [&] {
-         const ViewRect view = currentViewRect();
-         requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+         const ViewRect view = viewer().view;
+         viewer().pixelReceiver = [&](const WindowPixels& p) { shot = p; };
          (void)view;
        }},
       {"fills the view's empty parts", nullptr, 2,
        [&] {
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          const uint8_t* p = shot.rgba.data() + (size_t(view.y + 3) * shot.width + 3) * 4;
          EXPECT_EQ(p[0], 0x20);
          EXPECT_EQ(p[1], 0x40);
          EXPECT_EQ(p[2], 0x60);
-         viewerControls().background.reset();
+         viewer().controls.background.reset();
        }},
-      {"View > Sharp picture draws at the view's size", [] { viewerControls().sharpPicture = true; }, 3,
+      {"View > Sharp picture draws at the view's size", [] { viewer().controls.sharpPicture = true; }, 3,
        [] {
          gfx::RefPtr<gfx::Surface> back;
          ASSERT_EQ(renderDevice()->GetBackBuffer(0, 0, 0, back.put()), gfx::D3D_OK);
          gfx::D3DSURFACE_DESC desc;
          back->GetDesc(&desc);
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          EXPECT_EQ(desc.Width, uint32_t(view.width));
          EXPECT_EQ(desc.Height, uint32_t(view.height));
-         viewerControls().sharpPicture = false;
+         viewer().controls.sharpPicture = false;
        }},
       {"and off again at 1024 x 1024", nullptr, 3,
        [] {
@@ -454,26 +462,26 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        }},
       {"the splitter on the side panel's left edge, pressed",
        [&] {
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          viewBefore = view.width;
          editHeight = ui::dialog(ui::DialogId::PcBox)->rect().height;
          pushMouse(SDL_MOUSEMOTION, view.width + 2, view.y + 60);
          pushMouse(SDL_MOUSEBUTTONDOWN, view.width + 2, view.y + 60);
        },
        2, nullptr},
-      {"dragged 100 px to the left", [&] { pushMouse(SDL_MOUSEMOTION, viewBefore + 2 - 100, currentViewRect().y + 60); },
+      {"dragged 100 px to the left", [&] { pushMouse(SDL_MOUSEMOTION, viewBefore + 2 - 100, viewer().view.y + 60); },
        2, nullptr},
       {"and let go: the panel is wider by as much, the view narrower, the camera untouched",
        [&] {
-         targetX = orbitCamera().yaw;
-         pushMouse(SDL_MOUSEBUTTONUP, viewBefore + 2 - 100, currentViewRect().y + 60);
+         targetX = viewer().camera.yaw;
+         pushMouse(SDL_MOUSEBUTTONUP, viewBefore + 2 - 100, viewer().view.y + 60);
        },
        3,
        [&] {
-         EXPECT_NEAR(currentViewRect().width, viewBefore - 100, 3);
-         EXPECT_NEAR(viewerControls().sidePanelWidth, kMainWindowWidth - viewBefore + 100, 3);
+         EXPECT_NEAR(viewer().view.width, viewBefore - 100, 3);
+         EXPECT_NEAR(viewer().controls.sidePanelWidth, kMainWindowWidth - viewBefore + 100, 3);
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
-         EXPECT_EQ(orbitCamera().yaw, targetX) << "a drag of the splitter turns no camera";
+         EXPECT_EQ(viewer().camera.yaw, targetX) << "a drag of the splitter turns no camera";
        }},
       {"the arrow on Equipment Edit's title folds it to its title bar",
        [] {
@@ -522,56 +530,56 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        },
        3,
        [] {
-         EXPECT_TRUE(viewerControls().keyboardInText);
+         EXPECT_TRUE(viewer().controls.keyboardInText);
          // Holding 6 while typing into it plays no animation.
-         setKeySource([](int key) { return key == '6'; });
-         EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, 0u);
+         viewer().keys = [](int key) { return key == '6'; };
+         EXPECT_EQ(viewerFrameInputs(viewer()).heldAnimationKeys, 0u);
        }},
       {"a click in the view takes the keyboard back to the animation keys", [] { click(100, 200); }, 3,
        [] {
-         EXPECT_FALSE(viewerControls().keyboardInText);
-         EXPECT_EQ(viewerFrameInputs().heldAnimationKeys, animationKeyBit('6'));
-         setKeySource(nullptr);
+         EXPECT_FALSE(viewer().controls.keyboardInText);
+         EXPECT_EQ(viewerFrameInputs(viewer()).heldAnimationKeys, animationKeyBit('6'));
+         viewer().keys = nullptr;
        }},
       {"the panel's Pause button", [] { clickPanel(24, 36); }, 3,
-       [] { EXPECT_TRUE(viewerControls().paused); }},
-      {"and Play", [] { clickPanel(24, 36); }, 3, [] { EXPECT_FALSE(viewerControls().paused); }},
+       [] { EXPECT_TRUE(viewer().controls.paused); }},
+      {"and Play", [] { clickPanel(24, 36); }, 3, [] { EXPECT_FALSE(viewer().controls.paused); }},
       {"a click on an animation's name plays it", [] { clickPanel(60, 104); }, 5,
        [&] {
          const std::vector<std::string> names = loadedAnimationNames(*frameCharacter());
          ASSERT_FALSE(names.empty());
-         EXPECT_EQ(viewerControls().chosenAnimation, names.front());
+         EXPECT_EQ(viewer().controls.chosenAnimation, names.front());
          const std::string playing = status();
          EXPECT_NE(playing.find(" | " + names.front() + " "), std::string::npos) << playing;
        }},
-      {"pause holds the clock", [] { viewerControls().paused = true; }, 5,
-       [&] { time0 = viewerControls().shownTime; }},
+      {"pause holds the clock", [] { viewer().controls.paused = true; }, 5,
+       [&] { time0 = viewer().controls.shownTime; }},
       {"paused, frames go on at the same time", nullptr, 5,
        [&] {
-         EXPECT_EQ(viewerControls().shownTime, time0);
-         viewerControls().jumpTo = time0 + 0.5f;
+         EXPECT_EQ(viewer().controls.shownTime, time0);
+         viewer().controls.jumpTo = time0 + 0.5f;
        }},
       {"the slider's time is shown", nullptr, 3,
        [&] {
-         EXPECT_NEAR(viewerControls().shownTime, time0 + 0.5f, 1e-4);
-         viewerControls().paused = false;
-         viewerControls().speed = 2.0f;
-         time1 = viewerControls().shownTime;
+         EXPECT_NEAR(viewer().controls.shownTime, time0 + 0.5f, 1e-4);
+         viewer().controls.paused = false;
+         viewer().controls.speed = 2.0f;
+         time1 = viewer().controls.shownTime;
        }},
       {"at 2x the clock runs twice as fast", nullptr, 1,
        [&] {
-         viewerControls().speed = 1.0f;
-         time1 = viewerControls().shownTime - time1;
+         viewer().controls.speed = 1.0f;
+         time1 = viewer().controls.shownTime - time1;
          EXPECT_GT(time1, 0.0f);
        }},
       {"the longest animation plays at 1x",
        [&] {
          const LoadedAnimation longest = longestAnimation(*frameCharacter());
          clockLength = longest.length;
-         viewerControls().chosenAnimation = longest.name;
-         viewerControls().jumpTo = 0.0f;
-         viewerControls().paused = false;
-         viewerControls().speed = 1.0f;
+         viewer().controls.chosenAnimation = longest.name;
+         viewer().controls.jumpTo = 0.0f;
+         viewer().controls.paused = false;
+         viewer().controls.speed = 1.0f;
        },
        3,
        [&] {
@@ -589,7 +597,7 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          turnDelayMs_ = 0;
        }},
       {"a click in the animation panel's filter", [] { clickPanel(kPanelFilterX, kPanelFilterY); }, 3,
-       [] { EXPECT_TRUE(viewerControls().keyboardInText); }},
+       [] { EXPECT_TRUE(viewer().controls.keyboardInText); }},
       {"typing into it", [] { typeText("abcd"); }, 3, [] { EXPECT_STREQ(shownPanel->filter(), "abcd"); }},
       {"four quick Backspace taps between two frames all count",
        [] {
@@ -597,10 +605,10 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        },
        12, [] { EXPECT_STREQ(shownPanel->filter(), ""); }},
       {"a click in the view takes the keys back", [] { click(100, 200); }, 3,
-       [] { EXPECT_FALSE(viewerControls().keyboardInText); }},
+       [] { EXPECT_FALSE(viewer().controls.keyboardInText); }},
       {"a middle drag in the view pans the camera",
        [&] {
-         targetX = orbitCamera().targetX;
+         targetX = viewer().camera.targetX;
          pushMouse(SDL_MOUSEMOTION, 100, 200);
          pushMouse(SDL_MOUSEBUTTONDOWN, 100, 200, SDL_BUTTON_MIDDLE);
          pushMouse(SDL_MOUSEMOTION, 160, 240);
@@ -608,66 +616,66 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        },
        3,
        [&] {
-         EXPECT_LT(orbitCamera().targetX, targetX);
-         EXPECT_GT(viewerControls().targetHeightOffset, 0.0f);
+         EXPECT_LT(viewer().camera.targetX, targetX);
+         EXPECT_GT(viewer().controls.targetHeightOffset, 0.0f);
        }},
-      {"reset camera puts the first camera back", [] { resetCamera(); }, 2,
+      {"reset camera puts the first camera back", [] { resetCamera(viewer()); }, 2,
        [&] {
-         EXPECT_EQ(orbitCamera().targetX, 0.0f);
-         EXPECT_EQ(orbitCamera().distance, 2.0f);
-         EXPECT_EQ(viewerControls().targetHeightOffset, 0.0f);
+         EXPECT_EQ(viewer().camera.targetX, 0.0f);
+         EXPECT_EQ(viewer().camera.distance, 2.0f);
+         EXPECT_EQ(viewer().controls.targetHeightOffset, 0.0f);
        }},
       {"frame the character fits the camera", [&] { parts_->frameCharacter(); }, 2,
-       [&] { EXPECT_NE(orbitCamera().distance, 2.0f); }},
+       [&] { EXPECT_NE(viewer().camera.distance, 2.0f); }},
       {"the human lies down, the camera as it starts",
        [] {
-         viewerControls().chosenAnimation = "cbbm_dedpose";
-         viewerControls().jumpTo = 0.0f;
-         resetCamera();
+         viewer().controls.chosenAnimation = "cbbm_dedpose";
+         viewer().controls.jumpTo = 0.0f;
+         resetCamera(viewer());
        },
-       5, [&] { EXPECT_EQ(viewerControls().chosenAnimation, "cbbm_dedpose"); }},
+       5, [&] { EXPECT_EQ(viewer().controls.chosenAnimation, "cbbm_dedpose"); }},
       {"Frame (F) fits the lying pose: nothing covered on the picture's edge",
        [] {
          pressKey(SDL_SCANCODE_F);
-         viewerControls().transparentFrame = true;  // the frame then tells which pixels it covered
+         viewer().controls.transparentFrame = true;  // the frame then tells which pixels it covered
        },
        4,
        [] {
          const CoverageCount n = countCoverage();
-         const ViewerControls& c = viewerControls();
+         const ViewerControls& c = viewer().controls;
          EXPECT_GT(n.covered, 0u);
          EXPECT_EQ(n.onEdge, 0u);
          // Not left small: it spans most of the picture one way or the other.
          EXPECT_TRUE(n.right - n.left > c.coverageWidth / 2 || n.bottom - n.top > c.coverageHeight / 2)
              << n.left << ".." << n.right << " x " << n.top << ".." << n.bottom;
-         viewerControls().transparentFrame = false;
+         viewer().controls.transparentFrame = false;
        }},
       {"the side view (S) frames it too",
        [] {
          pressKey(SDL_SCANCODE_S);
-         viewerControls().transparentFrame = true;
+         viewer().controls.transparentFrame = true;
        },
        4,
        [] {
-         EXPECT_NEAR(orbitCamera().yaw, cameraViewYaw(CameraView::Side), 1e-5);
+         EXPECT_NEAR(viewer().camera.yaw, cameraViewYaw(CameraView::Side), 1e-5);
          const CoverageCount n = countCoverage();
-         const ViewerControls& c = viewerControls();
+         const ViewerControls& c = viewer().controls;
          EXPECT_GT(n.covered, 0u);
          EXPECT_EQ(n.onEdge, 0u);
          // Seen along its length from the side, it lies across most of the picture.
          EXPECT_GT(n.right - n.left, c.coverageWidth / 2) << n.left << ".." << n.right;
-         viewerControls().transparentFrame = false;
-         viewerControls().chosenAnimation.clear();
+         viewer().controls.transparentFrame = false;
+         viewer().controls.chosenAnimation.clear();
        }},
       {"paused, the transparent background switched on and saved at once",
        [] {
-         viewerControls().paused = true;
-         setTransparentPicture(true);
+         viewer().controls.paused = true;
+         viewer().menu.transparentPicture = true;
          pressKey(SDL_SCANCODE_F12);
        },
        3,
        [&] {
-         saved = lastSavedPicture();
+         saved = viewer().lastPicture;
          int w = 0, h = 0, n = 0;
          unsigned char* png = stbi_load(saved.c_str(), &w, &h, &n, 4);
          ASSERT_NE(png, nullptr) << saved;
@@ -680,8 +688,8 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_GT(clear, 0u);
          EXPECT_GT(opaque, 0u);
          stbi_image_free(png);
-         setTransparentPicture(false);
-         viewerControls().paused = false;
+         viewer().menu.transparentPicture = false;
+         viewer().controls.paused = false;
        }},
       {"F12 saves the view as a PNG",
        [&] {
@@ -689,23 +697,23 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        },
        2,
        [&] {
-         saved = lastSavedPicture();
+         saved = viewer().lastPicture;
          EXPECT_NE(saved, "");
          EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
-         viewerControls().paused = true;
+         viewer().controls.paused = true;
        }},
       {"the PNG equals the presented frame",
        [&] {
          pressKey(SDL_SCANCODE_F12);
-         requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+         viewer().pixelReceiver = [&](const WindowPixels& p) { shot = p; };
        },
        2,
        [&] {
-         saved = lastSavedPicture();
+         saved = viewer().lastPicture;
          int w = 0, h = 0, n = 0;
          unsigned char* png = stbi_load(saved.c_str(), &w, &h, &n, 4);
          ASSERT_NE(png, nullptr) << saved;
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          EXPECT_EQ(w, view.width);
          EXPECT_EQ(h, view.height);
          int differ = 0;
@@ -717,7 +725,7 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          // The hint box is not drawn while a character shows; nothing lies
          // over the view but the tooltip-free cursor.
          EXPECT_EQ(differ, 0);
-         viewerControls().paused = false;
+         viewer().controls.paused = false;
        }},
       {"Esc closes the dialog that has the focus",
        [] {
@@ -732,24 +740,25 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
          EXPECT_FALSE(ui::dialog(ui::DialogId::EquipBox)->visible());
          EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible());
        }},
-      {"Help opens in the side panel", [] { showHelp(true); }, 3,
+      {"Help opens in the side panel", [] { showHelp(viewer(), true); }, 3,
        [] {
-         EXPECT_TRUE(helpShown());
+         EXPECT_TRUE(viewer().menu.showKeys);
          ImGuiWindow* help = ImGui::FindWindowByName("Keys and mouse###help");
          ASSERT_NE(help, nullptr);
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          EXPECT_GE(help->Pos.x, static_cast<float>(view.x + view.width));
        }},
       {"a quick Esc tap closes it", [] { pressKey(SDL_SCANCODE_ESCAPE); }, 4,
        [] {
-         EXPECT_FALSE(helpShown());
+         EXPECT_FALSE(viewer().menu.showKeys);
          EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible()) << "and nothing else";
        }},
-      {"Help again", [] { showHelp(true); }, 3, nullptr},
-      {"a click in the view takes the keyboard", [] { click(100, 200); }, 3, [] { EXPECT_TRUE(helpShown()); }},
+      {"Help again", [] { showHelp(viewer(), true); }, 3, nullptr},
+      {"a click in the view takes the keyboard", [] { click(100, 200); }, 3,
+       [] { EXPECT_TRUE(viewer().menu.showKeys); }},
       {"Esc with the keyboard in the view closes Help too", [] { pressKey(SDL_SCANCODE_ESCAPE); }, 4,
        [] {
-         EXPECT_FALSE(helpShown());
+         EXPECT_FALSE(viewer().menu.showKeys);
          EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible()) << "and nothing else";
        }},
       {"the close button closes a dialog",
@@ -759,21 +768,21 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        },
        3, [] { EXPECT_FALSE(ui::dialog(ui::DialogId::PcBox)->visible()); }},
       {"the edit dialogs again, then a smaller window", [] { clickToolbar(2); }, 3,
-       [] { SDL_SetWindowSize(mainWindow(), 520, 400); }},
+       [] { SDL_SetWindowSize(viewer().window, 520, 400); }},
       {"after the shrink the dialogs stay beside the view", nullptr, 10,
        [] {
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          EXPECT_GT(view.width, 0);
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
          EXPECT_TRUE(dialogBesideView(ui::DialogId::EquipBox));
        }},
       // The monkey found it: with no height left for the view, the panel's
       // splitter asked ImGui for a button of no height, which aborts.
-      {"a window too short for the view, the panel shown", [] { SDL_SetWindowSize(mainWindow(), 520, 40); }, 10,
-       [] { EXPECT_EQ(currentViewRect().height, 0); }},
-      {"and back: the dialogs beside the view again", [] { SDL_SetWindowSize(mainWindow(), 520, 400); }, 10,
+      {"a window too short for the view, the panel shown", [] { SDL_SetWindowSize(viewer().window, 520, 40); }, 10,
+       [] { EXPECT_EQ(viewer().view.height, 0); }},
+      {"and back: the dialogs beside the view again", [] { SDL_SetWindowSize(viewer().window, 520, 400); }, 10,
        [] {
-         EXPECT_GT(currentViewRect().height, 0);
+         EXPECT_GT(viewer().view.height, 0);
          EXPECT_TRUE(dialogBesideView(ui::DialogId::PcBox));
        }},
       {"a human from Select Model's list of characters is named as listed",
@@ -788,12 +797,12 @@ TEST_F(ViewerWindowParts_, AUserSessionOnTheDemoGame) {
        [&] {
          EXPECT_EQ(ui::characterKind(), 1);
          EXPECT_EQ(status().find(listedName + " | "), 0u) << status();
-         EXPECT_NE(std::string(SDL_GetWindowTitle(mainWindow())).find(listedName), std::string::npos);
+         EXPECT_NE(std::string(SDL_GetWindowTitle(viewer().window)).find(listedName), std::string::npos);
        }},
       {"edited in Character Edit it is named by its ids", [] { ++ui::humanBlock().customize[kCustomizeHeight]; }, 20,
        [&] {
          EXPECT_EQ(status().find("Human c"), 0u) << status();
-         EXPECT_EQ(std::string(SDL_GetWindowTitle(mainWindow())).find(listedName), std::string::npos);
+         EXPECT_EQ(std::string(SDL_GetWindowTitle(viewer().window)).find(listedName), std::string::npos);
        }},
   };
   if (!run(steps)) GTEST_SKIP() << "no X server for the window test: " << why_;
@@ -815,15 +824,15 @@ TEST_F(ViewerWindowParts_, SettingsComeBackAfterARestart) {
       {"the human, a background colour, sharp picture, a wider panel, a larger window",
        [] {
          clickToolbar(2);
-         viewerControls().background = 0xFF336699u;
-         viewerControls().sharpPicture = true;
-         viewerControls().sidePanelWidth = 400;
-         SDL_SetWindowSize(mainWindow(), 800, 600);
+         viewer().controls.background = 0xFF336699u;
+         viewer().controls.sharpPicture = true;
+         viewer().controls.sidePanelWidth = 400;
+         SDL_SetWindowSize(viewer().window, 800, 600);
        },
        30,
        [&] {
          EXPECT_TRUE(parts_->lastFrameDrawn());
-         EXPECT_EQ(currentViewRect().width, 400);
+         EXPECT_EQ(viewer().view.width, 400);
        }},
   };
   if (!run(first)) GTEST_SKIP() << "no X server for the window test: " << why_;
@@ -839,13 +848,13 @@ TEST_F(ViewerWindowParts_, SettingsComeBackAfterARestart) {
       {"the same window, panel, picture and character", nullptr, 30,
        [&] {
          int w = 0, h = 0;
-         SDL_GetWindowSize(mainWindow(), &w, &h);
+         SDL_GetWindowSize(viewer().window, &w, &h);
          EXPECT_EQ(w, 800);
          EXPECT_EQ(h, 600);
-         EXPECT_EQ(viewerControls().sidePanelWidth, 400);
-         EXPECT_EQ(currentViewRect().width, 400);
-         EXPECT_EQ(viewerControls().background, 0xFF336699u);
-         EXPECT_TRUE(viewerControls().sharpPicture);
+         EXPECT_EQ(viewer().controls.sidePanelWidth, 400);
+         EXPECT_EQ(viewer().view.width, 400);
+         EXPECT_EQ(viewer().controls.background, 0xFF336699u);
+         EXPECT_TRUE(viewer().controls.sharpPicture);
          EXPECT_EQ(ui::characterKind(), 1);
          EXPECT_TRUE(ui::dialog(ui::DialogId::PcBox)->visible());
          EXPECT_TRUE(parts_->lastFrameDrawn());
@@ -905,7 +914,7 @@ TEST_F(ViewerWindowParts_, ADamagedGameShowsWhatItCanAndNamesWhatFailed) {
          ImGuiWindow* list = ImGui::FindWindowByName("###fileproblems");
          ASSERT_NE(list, nullptr);
          EXPECT_TRUE(list->Active);
-         const ViewRect view = currentViewRect();
+         const ViewRect view = viewer().view;
          EXPECT_GE(list->Pos.x, static_cast<float>(view.x + view.width));
        }},
       {"a weapon view with no weapon picked names no file", [] { clickToolbar(1); }, 10,

@@ -20,7 +20,7 @@
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
 #include "app/shell/ViewMouse.h"
-#include "app/shell/ViewState.h"
+#include "app/shell/ViewerState.h"
 #include "platform/core/MessageBox.h"
 #include "render/RenderDevice.h"
 #include "ui/CharacterChoice.h"
@@ -36,16 +36,16 @@ using test::XvfbServer;
 constexpr uint32_t kBackground = 0xFFC0ECE0u;
 
 // The view's picture: the background colour, presented through the device.
-void backgroundFrame() {
-  if (viewState() != kViewStateShowing || !renderDevice()) return;
+void backgroundFrame(const ViewerState& viewer) {
+  if (viewer.viewState != kViewStateShowing || !renderDevice()) return;
   renderDevice()->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
   presentFrame();
 }
 
-void pushMouse(Uint32 type, float x, float y) {
+void pushMouse(const ViewerState& viewer, Uint32 type, float x, float y) {
   SDL_Event e{};
   e.type = type;
-  Uint32 window = SDL_GetWindowID(mainWindow());
+  Uint32 window = SDL_GetWindowID(viewer.window);
   if (type == SDL_MOUSEMOTION) {
     e.motion.windowID = window;
     e.motion.x = static_cast<int>(x);
@@ -92,6 +92,7 @@ class ViewerWindow : public ::testing::Test {
   static XvfbServer* server_;
   static std::string why_;
   test::FreshState state;
+  ViewerState viewer_;
   std::vector<std::string> boxes_;
 };
 
@@ -115,50 +116,50 @@ TEST_F(ViewerWindow, ToolbarClickShowsDialogsAndThePictureUnderTheToolbar) {
   hooks.keepMessageBoxPresenter = true;
   hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
   hooks.releaseDevice = [] { releaseDevice(); };
-  hooks.renderFrame = backgroundFrame;
+  hooks.renderFrame = [this] { backgroundFrame(viewer_); };
   hooks.afterIdleTurn = [&](int turn) {
     switch (turn) {
       case 1:
-        title = SDL_GetWindowTitle(mainWindow());
-        SDL_GetWindowSize(mainWindow(), &width, &height);
-        flags = SDL_GetWindowFlags(mainWindow());
+        title = SDL_GetWindowTitle(viewer_.window);
+        SDL_GetWindowSize(viewer_.window, &width, &height);
+        flags = SDL_GetWindowFlags(viewer_.window);
         break;
       case 2:
-        EXPECT_EQ(viewState(), 0) << "nothing is shown before a toolbar command";
+        EXPECT_EQ(viewer_.viewState, 0) << "nothing is shown before a toolbar command";
         {
           const ToolbarButtonRect button = toolbarButtonRect(2);
           bx = button.x + button.width / 2;
           by = button.y + button.height / 2;
         }
-        pushMouse(SDL_MOUSEMOTION, bx, by);
-        pushMouse(SDL_MOUSEBUTTONDOWN, bx, by);
+        pushMouse(viewer_, SDL_MOUSEMOTION, bx, by);
+        pushMouse(viewer_, SDL_MOUSEBUTTONDOWN, bx, by);
         break;
       case 4:
-        pushMouse(SDL_MOUSEBUTTONUP, bx, by);
+        pushMouse(viewer_, SDL_MOUSEBUTTONUP, bx, by);
         break;
       case 7:
         kindAfterClick = ui::characterKind();
-        stateAfterClick = viewState();
+        stateAfterClick = viewer_.viewState;
         for (int i = 0; i < ui::kDialogCount; ++i)
           if (ui::dialogAt(i)->visible()) shownAfterClick += ui::dialogAt(i)->name() + " ";
         // Move the cursor away so no button shows as hovered in the picture.
-        pushMouse(SDL_MOUSEMOTION, 630, 470);
+        pushMouse(viewer_, SDL_MOUSEMOTION, 630, 470);
         break;
       case 9:
-        requestWindowPixels([&](const WindowPixels& p) { shot = p; });
+        viewer_.pixelReceiver = [&](const WindowPixels& p) { shot = p; };
         break;
       case 10:
-        postQuitMessage(7);
+        postQuitMessage(viewer_, 7);
         break;
       default:
         break;
     }
-    if (turn > 200) postQuitMessage(99);  // never hang the suite
+    if (turn > 200) postQuitMessage(viewer_, 99);  // never hang the suite
   };
   int exitCode = 0;
   {
     [[maybe_unused]] LeakCheckPause pause;
-    exitCode = runApplication(hooks);
+    exitCode = runApplication(viewer_, hooks);
   }
 
   EXPECT_EQ(exitCode, 7) << "the quit message's code";
@@ -204,13 +205,13 @@ TEST_F(ViewerWindow, AFailedDeviceIsReportedOnceAndTheLoopRunsOn) {
   hooks.afterIdleTurn = [&](int turn) {
     turns = turn;
     if (turn == 2) postCommand(kCommandSelectModel);
-    if (turn == 4) requestWindowPixels([&](const WindowPixels& p) { shot = p; });
-    if (turn == 5) postQuitMessage(0);
+    if (turn == 4) viewer_.pixelReceiver = [&](const WindowPixels& p) { shot = p; };
+    if (turn == 5) postQuitMessage(viewer_, 0);
   };
   int exitCode = 0;
   {
     [[maybe_unused]] LeakCheckPause pause;
-    exitCode = runApplication(hooks);
+    exitCode = runApplication(viewer_, hooks);
   }
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(boxes_, std::vector<std::string>({"DirectX 初期化失敗"}));
@@ -236,18 +237,18 @@ TEST_F(ViewerWindow, WithoutAJapaneseFontTheWindowSaysSoOnceAndRunsOn) {
   hooks.keepMessageBoxPresenter = true;
   hooks.createDevice = [](SDL_Window* window) { return createDevice(window); };
   hooks.releaseDevice = [] { releaseDevice(); };
-  hooks.renderFrame = backgroundFrame;
+  hooks.renderFrame = [this] { backgroundFrame(viewer_); };
   hooks.afterIdleTurn = [&](int turn) {
     turns = turn;
     if (turn == 2) postCommand(kCommandSelectModel);
     if (turn == 4) dialogShown = ui::dialog(ui::DialogId::CharacterBox)->visible();
-    if (turn == 5) postQuitMessage(0);
+    if (turn == 5) postQuitMessage(viewer_, 0);
   };
   int exitCode = 0;
   testing::internal::CaptureStderr();
   {
     [[maybe_unused]] LeakCheckPause pause;
-    exitCode = runApplication(hooks);
+    exitCode = runApplication(viewer_, hooks);
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(exitCode, 0);
@@ -281,10 +282,10 @@ TEST_F(ViewerWindow, WithoutAWindowSystemTheViewerEndsWithCodeOne) {
     hooks.skipGameFolder = true;
     hooks.keepMessageBoxPresenter = true;
     hooks.renderFrame = [&] { frameRan = true; };
-    EXPECT_EQ(runApplication(hooks), 1) << c.what;
+    EXPECT_EQ(runApplication(viewer_, hooks), 1) << c.what;
     EXPECT_EQ(boxes_, c.boxes) << c.what;
     EXPECT_FALSE(frameRan) << c.what;
-    EXPECT_EQ(mainWindow(), nullptr) << c.what;
+    EXPECT_EQ(viewer_.window, nullptr) << c.what;
   }
 }
 

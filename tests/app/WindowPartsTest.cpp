@@ -20,7 +20,9 @@
 #include "app/shell/PictureFile.h"
 #include "app/shell/StatusLine.h"
 #include "app/shell/ViewerControls.h"
+#include "app/shell/ViewerFrame.h"
 #include "app/shell/ViewerSettings.h"
+#include "app/shell/ViewerState.h"
 #include "app/shell/ViewerWindowParts.h"
 #include "render/FrameCamera.h"
 #include "render/FrameProjection.h"
@@ -136,8 +138,7 @@ TEST(AnimationPanel, FiltersNamesWithoutRegardToCase) {
 }
 
 TEST(AnimationPanel, TheClockRunsOnWallClockTimeTimesTheSpeed) {
-  test::FreshState state;
-  ViewerControls& c = viewerControls();
+  ViewerControls c;
   struct Case {
     const char* what;
     float speed;
@@ -172,6 +173,39 @@ TEST(AnimationPanel, TheClockRunsOnWallClockTimeTimesTheSpeed) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_FLOAT_EQ(takeClockTick(c, t0), kAnimationFrameStep) << "the first frame counts one frame step";
   EXPECT_NEAR(takeClockTick(c, t0 + std::chrono::milliseconds(120)), 0.12f, 1e-5);
+}
+
+// The frame's inputs come from the viewer's state it is given, and from no
+// other: the draw gate, the camera, the view's size, the pan and the keys.
+TEST(ViewerFrame, TakesItsInputsFromTheViewersState) {
+  test::FreshState state;  // the dialogs' choice
+  ViewerState viewer;
+  viewer.viewState = kViewStateShowing;
+  viewer.view = {0, 56, 400, 300};
+  viewer.camera.yaw = 0.5f;
+  viewer.controls.targetHeightOffset = 0.25f;
+  viewer.keys = [](int key) { return key == '6' || key == kVkRightShift; };
+  const FrameInputs inputs = viewerFrameInputs(viewer);
+  EXPECT_TRUE(inputs.showing);
+  EXPECT_EQ(inputs.viewWidth, 400);
+  EXPECT_EQ(inputs.viewHeight, 300);
+  EXPECT_EQ(inputs.camera.yaw, 0.5f);
+  EXPECT_EQ(inputs.targetHeightOffset, 0.25f);
+  EXPECT_EQ(inputs.heldAnimationKeys, animationKeyBit('6'));
+  EXPECT_TRUE(inputs.pose.referencePose);
+  EXPECT_FALSE(inputs.pose.noDeformation);
+
+  ViewerState another;
+  const FrameInputs other = viewerFrameInputs(another);
+  EXPECT_FALSE(other.showing) << "another viewer's gate is its own";
+  EXPECT_EQ(other.viewWidth, 0);
+  EXPECT_EQ(other.camera.yaw, 0.0f);
+  EXPECT_EQ(other.heldAnimationKeys, 0u) << "no key source: no key is held";
+
+  viewer.controls.keyboardInText = true;
+  const FrameInputs typing = viewerFrameInputs(viewer);
+  EXPECT_EQ(typing.heldAnimationKeys, 0u) << "digits typed into a field are text";
+  EXPECT_FALSE(typing.pose.referencePose);
 }
 
 TEST(WindowLayout, TheSidePanelAndStatusLineAreNotTheView) {

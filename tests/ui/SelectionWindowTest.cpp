@@ -14,8 +14,8 @@
 #include "app/shell/Application.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
-#include "app/shell/ViewState.h"
 #include "app/shell/ViewerFrame.h"
+#include "app/shell/ViewerState.h"
 #include "archive/GameArchive.h"
 #include "platform/core/MessageBox.h"
 #include "render/FrameContext.h"
@@ -47,6 +47,7 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
   std::string chosenName;
   app::WindowPixels before, beforeAgain, after;
   int drawnBefore = -1, drawnAfter = -1;
+  app::ViewerState viewer;
   app::ApplicationHooks hooks;
   hooks.skipGameFolder = true;
   hooks.keepMessageBoxPresenter = true;
@@ -56,7 +57,7 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
     frame.release();
     releaseDevice();
   };
-  hooks.renderFrame = [&frame] { app::drawViewerFrame(frame); };
+  hooks.renderFrame = [&viewer, &frame] { app::drawViewerFrame(viewer, frame); };
   hooks.afterIdleTurn = [&](int turn) {
     auto* box = static_cast<ui::CharacterBox*>(ui::dialog(ui::DialogId::CharacterBox));
     switch (turn) {
@@ -69,11 +70,11 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
         ui::hideDialog(ui::DialogId::CharacterBox);
         break;
       case 8:
-        app::requestWindowPixels([&](const app::WindowPixels& p) { before = p; });
+        viewer.pixelReceiver = [&](const app::WindowPixels& p) { before = p; };
         break;
       case 9:
         drawnBefore = frame.currentCharacter() ? frame.currentCharacter()->kind() : 0;
-        app::requestWindowPixels([&](const app::WindowPixels& p) { beforeAgain = p; });
+        viewer.pixelReceiver = [&](const app::WindowPixels& p) { beforeAgain = p; };
         break;
       case 10: {
         // What a click on the list's item hands the dialog.
@@ -90,20 +91,20 @@ TEST(SelectionWindow, ChoosingAnotherEventCharacterChangesThePicture) {
       }
       case 16:
         drawnAfter = frame.currentCharacter() ? frame.currentCharacter()->kind() : 0;
-        app::requestWindowPixels([&](const app::WindowPixels& p) { after = p; });
+        viewer.pixelReceiver = [&](const app::WindowPixels& p) { after = p; };
         break;
       case 18:
-        app::postQuitMessage(3);
+        app::postQuitMessage(viewer, 3);
         break;
       default:
         break;
     }
-    if (turn > 300) app::postQuitMessage(99);
+    if (turn > 300) app::postQuitMessage(viewer, 99);
   };
   int exitCode = 0;
   {
     [[maybe_unused]] LeakCheckPause driversOnly;
-    exitCode = app::runApplication(hooks);
+    exitCode = app::runApplication(viewer, hooks);
   }
 
   ASSERT_EQ(exitCode, 3);

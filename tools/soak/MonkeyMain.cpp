@@ -56,8 +56,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using app::ApplicationHooks;
+using app::ViewerState;
 using app::ViewerWindowParts;
-using app::mainWindow;
 using app::postQuitMessage;
 using app::runApplication;
 using app::StatusFacts;
@@ -213,6 +213,7 @@ int run(const Options& options) {
       messages.push_back(caption + ": " + text);
       std::printf("qorin-monkey: message box: %s: %s\n", caption.c_str(), text.c_str());
     });
+    ViewerState viewer;
     FrameContext frame;
     ApplicationHooks hooks;
     hooks.skipGameFolder = true;
@@ -223,7 +224,7 @@ int run(const Options& options) {
       frame.release();
       releaseDevice();
     };
-    ViewerWindowParts parts(frame);
+    ViewerWindowParts parts(frame, viewer);
     parts.install(hooks);
     lastFrame = msSince();
     starting = true;
@@ -248,13 +249,13 @@ int run(const Options& options) {
         // The folder window runs inside the main window's frame and is
         // being made safe; until then Choose game folder is cancelled at once.
         setFolderChooser([](const FolderRequest&, std::string&) { return false; });
-        input.startSession(mainWindow());
+        input.startSession(viewer.window);
         // The drivers are loaded now: kept loaded, the leak check at exit
         // can tell their allocations from the viewer's.
         test::keepLoadedLibraries();
       }
       if (Clock::now() >= deadline) {
-        postQuitMessage(0);
+        postQuitMessage(viewer, 0);
         return;
       }
       if (options.verbose) {
@@ -277,9 +278,9 @@ int run(const Options& options) {
       // but a window that never comes back is a hang.
       previous = msSince();
       input.whileHidden();
-      if (Clock::now() >= deadline) postQuitMessage(0);
+      if (Clock::now() >= deadline) postQuitMessage(viewer, 0);
     };
-    const int code = runApplication(hooks);
+    const int code = runApplication(viewer, hooks);
     input.endSession();
     if (code != 0) {
       std::fprintf(stderr, "qorin-monkey: FAULT: the viewer ended with %d\n", code);

@@ -5,6 +5,7 @@
 #include "app/commands/CommandLine.h"
 #include "app/shell/Application.h"
 #include "app/shell/ViewerSettings.h"
+#include "app/shell/ViewerState.h"
 #include "app/shell/ViewerWindowParts.h"
 #include "render/FrameContext.h"
 #include "render/RenderDevice.h"
@@ -15,6 +16,8 @@ namespace {
 int runView(const std::vector<std::string>& args) {
   CLI::App cli{"Open the viewer window on the game folder of qorintool.ini", "qorinview view"};
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
+  // The viewer's state and its frame live for the window's whole run.
+  ViewerState viewer;
   FrameContext frame;
   ApplicationHooks hooks;
   hooks.createDevice = [](SDL_Window* window) { return createDevice(window, DeviceSettingsWrite::Write); };
@@ -23,10 +26,10 @@ int runView(const std::vector<std::string>& args) {
     frame.release();
     releaseDevice();
   };
-  ViewerWindowParts parts(frame);
+  ViewerWindowParts parts(frame, viewer);
   parts.install(hooks);
   hooks.settingsPath = viewerSettingsPath();
-  return runApplication(hooks);
+  return runApplication(viewer, hooks);
 }
 
 const CommandRegistration registration{"view", "open the viewer window (the default)", runView};

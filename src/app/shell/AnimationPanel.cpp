@@ -71,11 +71,11 @@ std::string sliderText(float time, float length) {
   return text;
 }
 
-void AnimationPanel::draw(float x, float y, float width, float height, const CQorinCharactor* character) {
+void AnimationPanel::draw(ViewerControls& controls, float x, float y, float width, float height,
+                          const CQorinCharactor* character) {
   rect_ = {x, y, width, height};
   bool open = true;
   if (beginPanelSection("Animation###animationpanel", rect_, collapsed_, &open)) {
-    ViewerControls& controls = viewerControls();
     if (ImGui::Button(controls.paused ? "Play" : "Pause")) controls.paused = !controls.paused;
     ImGui::SameLine();
     if (ImGui::Button("Step")) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/PanelSection.h"
+#include "app/shell/ViewerControls.h"
 #include "chara/CQorinCharactor.h"
 
 namespace qorin::app {
@@ -49,8 +50,9 @@ class AnimationPanel {
   const PanelRect& rect() const { return rect_; }
   const char* filter() const { return filter_; }
 
-  // Inside an ImGui frame, in this rectangle; character may be null.
-  void draw(float x, float y, float width, float height, const CQorinCharactor* character);
+  // Inside an ImGui frame, in this rectangle, playing by the viewer's
+  // controls; character may be null.
+  void draw(ViewerControls& controls, float x, float y, float width, float height, const CQorinCharactor* character);
 
  private:
   bool open_ = true;

@@ -17,16 +17,14 @@
 #include "app/shell/FramePacer.h"
 #include "app/shell/GameFolder.h"
 #include "app/shell/MenuBar.h"
-#include "app/shell/OrbitCamera.h"
 #include "app/shell/PictureFile.h"
 #include "app/shell/SdlPlatform.h"
 #include "app/shell/Toolbar.h"
 #include "app/shell/ToolbarCommands.h"
 #include "app/shell/UiLayer.h"
 #include "app/shell/ViewMouse.h"
-#include "app/shell/ViewState.h"
-#include "app/shell/ViewerControls.h"
 #include "app/shell/ViewerSettings.h"
+#include "app/shell/ViewerState.h"
 #include "app/shell/WindowIcon.h"
 #include "platform/core/FolderChooser.h"
 #include "platform/core/MessageBox.h"
@@ -39,24 +37,21 @@
 namespace qorin::app {
 namespace {
 
-// Everything the running viewer holds; one at a time.
+// What the window loop holds beside the viewer's state, for one run.
 struct RunningViewer {
-  SDL_Window* window = nullptr;
+  explicit RunningViewer(ViewerState& viewer) : state(viewer) {}
+  ViewerState& state;
   SDL_GLContext glContext = nullptr;    // the context the toolbar and dialogs are drawn with
   SDL_GLContext ownContext = nullptr;   // made here when the device could not be
   UiLayer ui;
   WindowLayout layout;
   bool viewCaptured = false;
   bool presented = false;  // this turn's picture reached the window
-  std::function<void(const WindowPixels&)> pixelReceiver;
   const ApplicationHooks* hooks = nullptr;
-  bool pictureWanted = false;     // save the view at this turn's overlay
-  bool pictureTransparent = false;
-  std::string lastPicture;
+  bool pictureTransparent = false;  // the picture wanted this turn leaves the background out
   std::string message;  // the shell's last word on the status line
   bool panning = false;  // the middle button drags the camera's target
   int panX = 0, panY = 0;
-  MenuBarState menu;
   // The window's size and place while neither maximised nor minimised, for
   // the settings.
   int normalWidth = 0, normalHeight = 0;
@@ -67,9 +62,6 @@ struct RunningViewer {
   bool folderChoiceWanted = false;
 };
 
-RunningViewer* running = nullptr;
-int quitCode = 0;
-
 Uint32 commandEventType() {
   static Uint32 type = SDL_RegisterEvents(1);
   return type;
@@ -78,22 +70,23 @@ Uint32 commandEventType() {
 // The toolbar and dialogs over whatever the window's back buffer holds, then
 // the pixels for whoever asked.
 void savePicture(RunningViewer& v) {
-  v.pictureWanted = false;
-  viewerControls().transparentFrame = false;
-  const WindowPixels window = readWindowPixels(v.window);
+  ViewerState& viewer = v.state;
+  viewer.pictureWanted = false;
+  viewer.controls.transparentFrame = false;
+  const WindowPixels window = readWindowPixels(viewer.window);
   // The view's rectangle in drawable pixels (the drawable may be scaled).
   const float scale = v.layout.height > 0 ? static_cast<float>(window.height) / static_cast<float>(v.layout.height) : 1.0f;
   auto px = [scale](int n) { return static_cast<int>(std::lround(static_cast<float>(n) * scale)); };
   WindowPixels view = cropPixels(window, 0, px(v.layout.viewTop()), px(v.layout.viewWidth()), px(v.layout.viewHeight()));
   if (v.pictureTransparent) {
-    ViewerControls& controls = viewerControls();
+    ViewerControls& controls = viewer.controls;
     applyCoverage(view, controls.coverage, controls.coverageWidth, controls.coverageHeight);
     controls.coverage.clear();
   }
   const std::string folder = v.hooks ? v.hooks->pictureFolder : std::string(".");
   const std::string path = pictureFileName(folder, std::time(nullptr));
   if (writePicture(path, view, v.pictureTransparent)) {
-    v.lastPicture = path;
+    viewer.lastPicture = path;
     v.message = "Saved picture " + path;
   } else {
     v.message = "Save picture failed: cannot write " + path;
@@ -102,12 +95,12 @@ void savePicture(RunningViewer& v) {
 
 void drawOverlay(RunningViewer& v) {
   // The picture is the view as drawn, before the toolbar and dialogs.
-  if (v.pictureWanted) savePicture(v);
+  if (v.state.pictureWanted) savePicture(v);
   v.ui.draw();
-  if (v.pixelReceiver) {
-    auto receiver = std::move(v.pixelReceiver);
-    v.pixelReceiver = nullptr;
-    receiver(readWindowPixels(v.window));
+  if (v.state.pixelReceiver) {
+    auto receiver = std::move(v.state.pixelReceiver);
+    v.state.pixelReceiver = nullptr;
+    receiver(readWindowPixels(v.state.window));
   }
   v.presented = true;
 }
@@ -116,9 +109,9 @@ void drawOverlay(RunningViewer& v) {
 // shows the toolbar and dialogs, over an empty view.
 void presentWithoutPicture(RunningViewer& v) {
   if (!v.glContext) return;
-  SDL_GL_MakeCurrent(v.window, v.glContext);
+  SDL_GL_MakeCurrent(v.state.window, v.glContext);
   int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(v.window, &width, &height);
+  SDL_GL_GetDrawableSize(v.state.window, &width, &height);
   GLint framebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -136,25 +129,23 @@ void presentWithoutPicture(RunningViewer& v) {
   if (scissor) glEnable(GL_SCISSOR_TEST);
   drawOverlay(v);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-  SDL_GL_SwapWindow(v.window);
+  SDL_GL_SwapWindow(v.state.window);
 }
 
 // The side panel opens while a dialog, Help or the panel part is shown, as
 // wide as the user dragged it within its limits.
 int sidePanelWidth(const RunningViewer& v, int windowWidth) {
-  bool open = ui::visibleDialogCount() > 0 || v.menu.showKeys;
+  bool open = ui::visibleDialogCount() > 0 || v.state.menu.showKeys;
   if (!open && v.hooks && v.hooks->panelPartHeight) open = v.hooks->panelPartHeight() > 0;
   if (!open) return 0;
-  return sidePanelWidthFor(viewerControls().sidePanelWidth, windowWidth);
+  return sidePanelWidthFor(v.state.controls.sidePanelWidth, windowWidth);
 }
 
 void updateLayout(RunningViewer& v) {
   int width = 0, height = 0;
-  SDL_GetWindowSize(v.window, &width, &height);
+  SDL_GetWindowSize(v.state.window, &width, &height);
   v.layout = WindowLayout{width, height, kMenuBarHeight + kToolbarHeight, kStatusLineHeight, sidePanelWidth(v, width)};
-  ViewMouseState& mouse = viewMouseState();
-  if (mouse.clientWidth != v.layout.viewWidth() || mouse.clientHeight != v.layout.viewHeight())
-    setViewClientSize(v.layout.viewWidth(), v.layout.viewHeight());
+  v.state.view = {0, v.layout.viewTop(), v.layout.viewWidth(), v.layout.viewHeight()};
 }
 
 // The back buffer goes to the view: the window between the toolbar and the
@@ -168,13 +159,12 @@ gfx::PresentArea viewArea(const RunningViewer& v, int drawableWidth, int drawabl
   return {0, bottom, width, height};
 }
 
-void sendToView(const ViewEvent& event) { viewWindowProc(event); }
-
 void rememberNormalGeometry(RunningViewer& v) {
-  if (SDL_GetWindowFlags(v.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  SDL_Window* window = v.state.window;
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
   int x = 0, y = 0;
-  SDL_GetWindowSize(v.window, &v.normalWidth, &v.normalHeight);
-  SDL_GetWindowPosition(v.window, &x, &y);
+  SDL_GetWindowSize(window, &v.normalWidth, &v.normalHeight);
+  SDL_GetWindowPosition(window, &x, &y);
   v.normalX = x;
   v.normalY = y;
 }
@@ -185,7 +175,7 @@ void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
     switch (e.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         updateLayout(v);
-        sendToView({ViewMessage::Size});
+        viewWindowProc(v.state, {ViewMessage::Size});
         rememberNormalGeometry(v);
         break;
       case SDL_WINDOWEVENT_MOVED:
@@ -193,17 +183,17 @@ void mainWindowEvent(RunningViewer& v, const SDL_Event& e) {
         break;
       case SDL_WINDOWEVENT_CLOSE:
         // Closing destroys the window, which posts the quit message with 0.
-        postQuitMessage(0);
+        postQuitMessage(v.state, 0);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        sendToView({ViewMessage::Paint});
+        viewWindowProc(v.state, {ViewMessage::Paint});
         break;
       default:
         break;
     }
     return;
   }
-  if (e.type == commandEventType() && runToolbarCommand(e.user.code)) v.lastCommand = e.user.code;
+  if (e.type == commandEventType() && runToolbarCommand(v.state, e.user.code)) v.lastCommand = e.user.code;
 }
 
 // A middle-button drag in the view moves the point looked at: sideways along
@@ -219,11 +209,11 @@ bool panWithMiddleButton(RunningViewer& v, const SDL_Event& e) {
   if (e.type != SDL_MOUSEMOTION) return false;
   const float w = static_cast<float>(std::max(1, v.layout.viewWidth()));
   const float h = static_cast<float>(std::max(1, v.layout.viewHeight()));
-  OrbitCamera& camera = orbitCamera();
+  OrbitCamera& camera = v.state.camera;
   const float dx = static_cast<float>(e.motion.x - v.panX) / w, dy = static_cast<float>(e.motion.y - v.panY) / h;
   camera.targetX -= dx * camera.distance * std::cos(camera.yaw);
   camera.targetZ += dx * camera.distance * std::sin(camera.yaw);
-  viewerControls().targetHeightOffset += dy * camera.distance;
+  v.state.controls.targetHeightOffset += dy * camera.distance;
   v.panX = e.motion.x;
   v.panY = e.motion.y;
   return true;
@@ -285,7 +275,7 @@ void dispatchEvent(RunningViewer& v, const SDL_Event& e) {
     return;
   }
   if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 && !e.key.repeat) {
-    requestSavePicture();
+    v.state.pictureWanted = true;
     return;
   }
   if (panWithMiddleButton(v, e)) return;
@@ -299,7 +289,7 @@ void dispatchEvent(RunningViewer& v, const SDL_Event& e) {
     SDL_CaptureMouse(SDL_TRUE);
     return;
   }
-  sendToView(viewEvent);
+  viewWindowProc(v.state, viewEvent);
 }
 
 void drawStatusLine(RunningViewer& v) {
@@ -333,7 +323,7 @@ void drawPanelSplitter(RunningViewer& v, float x, float top, float height) {
     if (active) {
       // The panel's edge follows the cursor.
       const int wanted = v.layout.width - static_cast<int>(std::lround(ImGui::GetIO().MousePos.x));
-      viewerControls().sidePanelWidth = sidePanelWidthFor(wanted, v.layout.width);
+      v.state.controls.sidePanelWidth = sidePanelWidthFor(wanted, v.layout.width);
     }
     const ImVec2 p = ImGui::GetWindowPos();
     ImGui::GetWindowDrawList()->AddRectFilled(
@@ -364,13 +354,13 @@ void drawWindowParts(RunningViewer& v) {
   const ApplicationHooks& hooks = *v.hooks;
   MenuBarActions actions;
   actions.chooseGameFolder = [&v] { v.folderChoiceWanted = true; };
-  actions.savePicture = requestSavePicture;
-  actions.quit = [] { postQuitMessage(0); };
-  actions.resetCamera = resetCamera;
+  actions.savePicture = [&v] { v.state.pictureWanted = true; };
+  actions.quit = [&v] { postQuitMessage(v.state, 0); };
+  actions.resetCamera = [&v] { resetCamera(v.state); };
   actions.frameCharacter = hooks.frameCharacter;
   actions.fileItems = hooks.fileMenuItems;
   actions.viewItems = hooks.viewMenuItems;
-  drawMenuBar(v.menu, actions);
+  drawMenuBar(v.state.menu, actions);
   drawToolbar(static_cast<float>(v.layout.width), postCommand);
 
   // The panel's column is covered whole (the picture is not drawn there):
@@ -383,7 +373,7 @@ void drawWindowParts(RunningViewer& v) {
     const float panelHeight = static_cast<float>(v.layout.viewHeight());
     drawPanelSplitter(v, splitterX, panelTop, panelHeight);
     std::vector<ui::PanelShareItem> items;
-    if (v.menu.showKeys) items.push_back({helpSectionHeight(), v.menu.keysCollapsed, false});
+    if (v.state.menu.showKeys) items.push_back({helpSectionHeight(), v.state.menu.keysCollapsed, false});
     const size_t firstDialog = items.size();
     for (const ui::PanelShareItem& d : ui::panelDialogItems()) items.push_back(d);
     const size_t part = items.size();
@@ -391,8 +381,8 @@ void drawWindowParts(RunningViewer& v) {
     if (partWanted > 0.0f) items.push_back({partWanted, false, true});
     const std::vector<float> heights = ui::sharePanelHeight(items, panelHeight, ImGui::GetFrameHeight());
     float y = panelTop;
-    if (v.menu.showKeys) {
-      drawHelpSection(v.menu, {panelX, y, panelWidth, heights[0]});
+    if (v.state.menu.showKeys) {
+      drawHelpSection(v.state.menu, {panelX, y, panelWidth, heights[0]});
       y += heights[0];
     }
     const std::vector<float> dialogHeights(heights.begin() + static_cast<std::ptrdiff_t>(firstDialog),
@@ -419,7 +409,7 @@ void chooseGameFolderBetweenTurns(RunningViewer& v) {
   v.folderChoiceWanted = false;
   std::string chosen;
   const bool picked = browseAnotherGameFolder(chosen);
-  if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+  if (v.glContext) SDL_GL_MakeCurrent(v.state.window, v.glContext);
   v.ui.makeCurrentContext();
   if (!picked) return;
   if (v.hooks && v.hooks->gameFolderChanging) v.hooks->gameFolderChanging();
@@ -445,36 +435,35 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks, const Vie
   const int y = settings.windowY.value_or(SDL_WINDOWPOS_UNDEFINED);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (settings.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-  v.window = SDL_CreateWindow(title, x, y, width, height, flags);
-  if (!v.window) return false;
+  SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
+  if (!window) return false;
+  v.state.window = window;
   v.normalWidth = width;
   v.normalHeight = height;
   v.normalX = settings.windowX;
   v.normalY = settings.windowY;
-  setWindowIcon(v.window);
-  // The view is made at the back buffer's size before the first layout.
-  storeViewReciprocalSize(kViewCreateSize, kViewCreateSize);
-  bool device = hooks.createDevice && hooks.createDevice(v.window) != 0;
+  setWindowIcon(window);
+  bool device = hooks.createDevice && hooks.createDevice(window) != 0;
   if (!device) showMessageBox("DirectX 初期化失敗", "えらああ", kMbOk);
   v.glContext = device ? SDL_GL_GetCurrentContext() : nullptr;
   if (!v.glContext) {
     // No device: a context of its own still shows the toolbar and dialogs.
-    v.ownContext = createUiGlContext(v.window);
+    v.ownContext = createUiGlContext(window);
     v.glContext = v.ownContext;
   }
   if (v.glContext) {
-    SDL_GL_MakeCurrent(v.window, v.glContext);
-    v.ui.init(v.window);
+    SDL_GL_MakeCurrent(window, v.glContext);
+    v.ui.init(window);
   }
   gfx::setWindowPresentHook({
       [&v](int w, int h) { return viewArea(v, w, h); },
       [&v] { drawOverlay(v); },
   });
   updateLayout(v);
-  setMouseCaptureHandler([&v](bool on) {
+  v.state.captureMouse = [&v](bool on) {
     v.viewCaptured = on;
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
-  });
+  };
   return true;
 }
 
@@ -482,7 +471,7 @@ bool createMainWindow(RunningViewer& v, const ApplicationHooks& hooks, const Vie
 // the picture's look, and the last character, shown as the toolbar command
 // that shows its kind would.
 void applySettings(RunningViewer& v, const ViewerSettings& settings) {
-  ViewerControls& controls = viewerControls();
+  ViewerControls& controls = v.state.controls;
   if (settings.sidePanelWidth > 0) controls.sidePanelWidth = settings.sidePanelWidth;
   controls.background = settings.background;
   controls.sharpPicture = settings.sharpPicture;
@@ -500,7 +489,7 @@ void applySettings(RunningViewer& v, const ViewerSettings& settings) {
     name.kind = settings.character->kind;
     ++name.choices;
   }
-  if (runToolbarCommand(command)) v.lastCommand = command;
+  if (runToolbarCommand(v.state, command)) v.lastCommand = command;
 }
 
 ViewerSettings currentSettings(const RunningViewer& v) {
@@ -509,12 +498,12 @@ ViewerSettings currentSettings(const RunningViewer& v) {
   settings.windowHeight = v.normalHeight;
   settings.windowX = v.normalX;
   settings.windowY = v.normalY;
-  settings.maximized = (SDL_GetWindowFlags(v.window) & SDL_WINDOW_MAXIMIZED) != 0;
-  const ViewerControls& controls = viewerControls();
+  settings.maximized = (SDL_GetWindowFlags(v.state.window) & SDL_WINDOW_MAXIMIZED) != 0;
+  const ViewerControls& controls = v.state.controls;
   settings.sidePanelWidth = controls.sidePanelWidth;
   settings.background = controls.background;
   settings.sharpPicture = controls.sharpPicture;
-  if (viewState() == kViewStateShowing && ui::characterKind() >= 1 && ui::characterKind() <= 4) {
+  if (v.state.viewState == kViewStateShowing && ui::characterKind() >= 1 && ui::characterKind() <= 4) {
     settings.character = ui::characterChoice();
     if (v.hooks && v.hooks->characterListName) settings.characterName = v.hooks->characterListName();
     settings.toolbarCommand = v.lastCommand;
@@ -523,22 +512,22 @@ ViewerSettings currentSettings(const RunningViewer& v) {
 }
 
 void destroyMainWindow(RunningViewer& v, const ApplicationHooks& hooks) {
-  if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+  if (v.glContext) SDL_GL_MakeCurrent(v.state.window, v.glContext);
   v.ui.shutdown();
   gfx::setWindowPresentHook({});
-  setMouseCaptureHandler(nullptr);
+  v.state.captureMouse = nullptr;
   if (hooks.releaseDevice) hooks.releaseDevice();
   if (v.ownContext) SDL_GL_DeleteContext(v.ownContext);
-  if (v.window) SDL_DestroyWindow(v.window);
-  v.window = nullptr;
+  if (v.state.window) SDL_DestroyWindow(v.state.window);
+  v.state.window = nullptr;
   v.glContext = nullptr;
   v.ownContext = nullptr;
 }
 
 }  // namespace
 
-void postQuitMessage(int exitCode) {
-  quitCode = exitCode;
+void postQuitMessage(ViewerState& viewer, int exitCode) {
+  viewer.quitCode = exitCode;
   SDL_Event e{};
   e.type = SDL_QUIT;
   SDL_PushEvent(&e);
@@ -551,53 +540,25 @@ void postCommand(int command) {
   SDL_PushEvent(&e);
 }
 
-void requestWindowPixels(std::function<void(const WindowPixels&)> receiver) {
-  if (running) running->pixelReceiver = std::move(receiver);
+void resetCamera(ViewerState& viewer) {
+  viewer.camera = OrbitCamera{};
+  viewer.controls.targetHeightOffset = 0.0f;
 }
 
-SDL_Window* mainWindow() { return running ? running->window : nullptr; }
-
-void requestSavePicture() {
-  if (running) running->pictureWanted = true;
+void showHelp(ViewerState& viewer, bool on) {
+  viewer.menu.showKeys = on;
+  viewer.menu.focusKeys = on;
+  viewer.menu.keysCollapsed = false;
 }
-
-const std::string& lastSavedPicture() {
-  static const std::string none;
-  return running ? running->lastPicture : none;
-}
-
-ViewRect currentViewRect() {
-  if (!running) return {};
-  const WindowLayout& l = running->layout;
-  return {0, l.viewTop(), l.viewWidth(), l.viewHeight()};
-}
-
-void resetCamera() {
-  orbitCamera() = OrbitCamera{};
-  viewerControls().targetHeightOffset = 0.0f;
-}
-
-void setTransparentPicture(bool on) {
-  if (running) running->menu.transparentPicture = on;
-}
-
-void showHelp(bool on) {
-  if (!running) return;
-  running->menu.showKeys = on;
-  running->menu.focusKeys = on;
-  running->menu.keysCollapsed = false;
-}
-
-bool helpShown() { return running && running->menu.showKeys; }
 
 int sidePanelWidthFor(int wanted, int windowWidth) {
   const int widest = std::max(windowWidth / 2, windowWidth - kMinViewWidth);
   return std::clamp(wanted, std::min(kMinSidePanelWidth, widest), widest);
 }
 
-int runApplication(const ApplicationHooks& hooks) {
+int runApplication(ViewerState& viewer, const ApplicationHooks& hooks) {
   if (!hooks.keepMessageBoxPresenter) installSdlMessageBoxPresenter();
-  installSdlKeySource();
+  viewer.keys = sdlKeySource();
   setFolderChooser([&hooks](const FolderRequest& request, std::string& chosen) {
     return chooseFolderInWindow(request, chosen, hooks.afterBrowserTurn);
   });
@@ -611,24 +572,23 @@ int runApplication(const ApplicationHooks& hooks) {
   }
   ViewerSettings settings;
   if (!hooks.settingsPath.empty()) loadViewerSettings(hooks.settingsPath, settings);
-  auto viewer = std::make_unique<RunningViewer>();
-  if (!createMainWindow(*viewer, hooks, settings)) {
+  auto running = std::make_unique<RunningViewer>(viewer);
+  if (!createMainWindow(*running, hooks, settings)) {
     // The window system is there but gives no window: a failure, not a quiet end.
     std::fprintf(stderr, "qorinview: cannot open the window: %s\n", SDL_GetError());
     debugTrace("CreateWindow failed: %hs\r\n", SDL_GetError());
     SDL_Quit();
     return 1;
   }
-  running = viewer.get();
-  viewer->hooks = &hooks;
-  quitCode = 0;
+  running->hooks = &hooks;
+  viewer.quitCode = 0;
   ui::createDialogs();
-  SDL_ShowWindow(viewer->window);
-  SDL_RaiseWindow(viewer->window);
+  SDL_ShowWindow(viewer.window);
+  SDL_RaiseWindow(viewer.window);
   ui::hideAllDialogs();
-  applySettings(*viewer, settings);
-  updateLayout(*viewer);
-  rememberNormalGeometry(*viewer);
+  applySettings(*running, settings);
+  updateLayout(*running);
+  rememberNormalGeometry(*running);
 
   SteadyFrameClock clock;
   FramePacer pacer(clock);
@@ -637,26 +597,26 @@ int runApplication(const ApplicationHooks& hooks) {
     SDL_Event e;
     if (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) break;
-      dispatchEvent(*viewer, e);
+      dispatchEvent(*running, e);
       continue;
     }
-    RunningViewer& v = *viewer;
+    RunningViewer& v = *running;
     // Minimised or hidden: no frames, only the events.
-    if (SDL_GetWindowFlags(v.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    if (SDL_GetWindowFlags(viewer.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
       SDL_WaitEventTimeout(nullptr, 100);
       if (hooks.afterIdleWait) hooks.afterIdleWait();
       continue;
     }
     pacer.waitForFrame();
-    if (v.glContext) SDL_GL_MakeCurrent(v.window, v.glContext);
+    if (v.glContext) SDL_GL_MakeCurrent(viewer.window, v.glContext);
     updateLayout(v);
     v.ui.newFrame();
     if (v.ui.ready()) drawWindowParts(v);
     v.ui.endFrame();
-    viewerControls().keyboardInText = v.ui.ready() && v.ui.wantsTextInput();
-    if (v.pictureWanted) {
-      v.pictureTransparent = v.menu.transparentPicture;
-      viewerControls().transparentFrame = v.pictureTransparent;
+    viewer.controls.keyboardInText = v.ui.ready() && v.ui.wantsTextInput();
+    if (viewer.pictureWanted) {
+      v.pictureTransparent = viewer.menu.transparentPicture;
+      viewer.controls.transparentFrame = v.pictureTransparent;
     }
     v.presented = false;
     if (hooks.renderFrame) hooks.renderFrame();
@@ -664,12 +624,12 @@ int runApplication(const ApplicationHooks& hooks) {
     if (v.folderChoiceWanted) chooseGameFolderBetweenTurns(v);
     if (hooks.afterIdleTurn) hooks.afterIdleTurn(++turn);
   }
-  if (!hooks.settingsPath.empty() && !saveViewerSettings(hooks.settingsPath, currentSettings(*viewer)))
+  if (!hooks.settingsPath.empty() && !saveViewerSettings(hooks.settingsPath, currentSettings(*running)))
     debugTrace("cannot write the settings file %hs\r\n", hooks.settingsPath.c_str());
-  running = nullptr;
-  destroyMainWindow(*viewer, hooks);
+  destroyMainWindow(*running, hooks);
+  viewer.keys = nullptr;
   SDL_Quit();
-  return quitCode;
+  return viewer.quitCode;
 }
 
 }  // namespace qorin::app

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/StatusLine.h"
+#include "app/shell/ViewerState.h"
 
 struct SDL_Window;
 
@@ -77,45 +78,22 @@ struct ApplicationHooks {
   bool keepMessageBoxPresenter = false;
 };
 
-// Runs the viewer; returns the quit message's exit code (1 when no window
-// system is there to open a window on).
-int runApplication(const ApplicationHooks& hooks);
+// Runs the viewer on the viewer's state, which the caller keeps for the
+// whole run (the hooks' parts hold it too); returns the quit message's exit
+// code (1 when no window system is there to open a window on).
+int runApplication(ViewerState& viewer, const ApplicationHooks& hooks);
 
-// Posts the quit message with this exit code (the window's destruction does
-// with 0).
-void postQuitMessage(int exitCode);
+// Posts the quit message with this exit code, which runApplication returns
+// (the window's destruction posts it with 0).
+void postQuitMessage(ViewerState& viewer, int exitCode);
 // Posts a command to the top-level window, as the toolbar does.
 void postCommand(int command);
 
-// The window's pixels as they are about to be shown by the next idle turn;
-// ready once that turn ends (tests and screenshots).
-struct WindowPixels;
-void requestWindowPixels(std::function<void(const WindowPixels&)> receiver);
-
-// The window while the viewer runs, else null.
-SDL_Window* mainWindow();
-
-// Save picture (F12, File menu): the view as the next frame shows it, as a PNG
-// in the picture folder; the path goes to the status line.
-void requestSavePicture();
-// The last picture saved this run, empty before one.
-const std::string& lastSavedPicture();
-
-// The window's current layout: the view's rectangle in window coordinates.
-struct ViewRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-ViewRect currentViewRect();
-
 // Camera > Reset: the camera the viewer starts with, no pan.
-void resetCamera();
+void resetCamera(ViewerState& viewer);
 
-// File > Transparent background: whether Save picture leaves the background
-// out.
-void setTransparentPicture(bool on);
 // Help > Keys and mouse: the Help section in the side panel.
-void showHelp(bool on);
-bool helpShown();
+void showHelp(ViewerState& viewer, bool on);
 
 // The side panel's width for a window this wide when the user wants
 // wanted: within its limits, and never leaving the view less than its least.

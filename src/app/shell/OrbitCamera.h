@@ -1,7 +1,7 @@
 #pragma once
-// The viewer's orbit camera, which the mouse in the view turns and zooms; the
-// frame reads it and sets its target height (the type and the view it gives
-// are the frame's, render/FrameCamera.h).
+// The viewer's orbit camera (ViewerState's), which the mouse in the view
+// turns and zooms; the frame reads it and sets its target height (the type
+// and the view it gives are the frame's, render/FrameCamera.h).
 #include "render/FrameCamera.h"
 
 namespace qorin::app {
@@ -14,9 +14,5 @@ constexpr float kMaxDistance = 400.0f;
 constexpr float kWheelFactor = 1.1f;
 // A drag across the whole view turns by this many radians.
 constexpr float kDragTurn = 3.14159f;
-
-// The viewer's one camera (the process context's); it keeps its values for
-// the whole run.
-OrbitCamera& orbitCamera();
 
 }  // namespace qorin::app

@@ -58,8 +58,8 @@ int sdlScancodeForVirtualKey(int vk) {
   }
 }
 
-void installSdlKeySource() {
-  setKeySource([](int vk) {
+KeySource sdlKeySource() {
+  return [](int vk) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     if (!state) return false;
@@ -71,7 +71,7 @@ void installSdlKeySource() {
       case 0x12: return held(SDL_SCANCODE_LALT) || held(SDL_SCANCODE_RALT);
       default: return held(sdlScancodeForVirtualKey(vk));
     }
-  });
+  };
 }
 
 }  // namespace qorin::app

@@ -1,6 +1,8 @@
 #pragma once
-// The window layer's platform services on SDL: message boxes, the keyboard
-// state behind isKeyDown, and the folder browser behind chooseFolder.
+// The window layer's platform services on SDL: message boxes and the keyboard
+// state the frame's keys are read from.
+#include "platform/core/KeyState.h"
+
 namespace qorin::app {
 
 // SDL's message box, with stderr when no display can show one.
@@ -8,7 +10,7 @@ void installSdlMessageBoxPresenter();
 
 // The SDL scancode of a Windows virtual key (0 when there is none).
 int sdlScancodeForVirtualKey(int virtualKey);
-// isKeyDown answered from SDL's keyboard state.
-void installSdlKeySource();
+// Whether a key is held, answered from SDL's keyboard state.
+KeySource sdlKeySource();
 
 }  // namespace qorin::app

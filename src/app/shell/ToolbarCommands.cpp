@@ -1,6 +1,6 @@
 #include "app/shell/ToolbarCommands.h"
 
-#include "app/shell/ViewState.h"
+#include "app/shell/ViewerState.h"
 #include "ui/CharacterChoice.h"
 
 namespace qorin::app {
@@ -31,14 +31,14 @@ const std::array<ToolbarCommand, 3>& toolbarCommands() {
   return commands;
 }
 
-bool runToolbarCommand(int command) {
+bool runToolbarCommand(ViewerState& viewer, int command) {
   for (const ToolbarCommand& c : toolbarCommands()) {
     if (c.id != command) continue;
     for (DialogId id : c.shown) ui::showDialog(id);
     for (DialogId id : c.hidden) ui::hideDialog(id);
     if (c.characterKind != kKindUnchanged) ui::characterKind() = static_cast<CharacterKind>(c.characterKind);
     // The view is drawn again by the next frame; nothing else to repaint.
-    viewState() = kViewStateShowing;
+    viewer.viewState = kViewStateShowing;
     return true;
   }
   return false;

@@ -24,8 +24,10 @@ struct ToolbarCommand {
 
 const std::array<ToolbarCommand, 3>& toolbarCommands();
 
-// The top-level window's command handling: runs a toolbar command; false
-// (and nothing changed) for any other command.
-bool runToolbarCommand(int command);
+struct ViewerState;
+
+// The top-level window's command handling: runs a toolbar command, opening
+// the viewer's draw gate; false (and nothing changed) for any other command.
+bool runToolbarCommand(ViewerState& viewer, int command);
 
 }  // namespace qorin::app

@@ -4,32 +4,26 @@
 #include <cstdlib>
 
 #include "app/shell/OrbitCamera.h"
-#include "platform/core/ProcessContext.h"
+#include "app/shell/ViewerState.h"
 #include "platform/core/Trace.h"
 
 namespace qorin::app {
 namespace {
 
-struct ViewMouse {
-  ViewMouseState state;
-  MouseCaptureFn captureHandler;
-};
-
-MouseCaptureFn& captureHandler() { return currentContext().get<ViewMouse>().captureHandler; }
-
-void capture(bool on) {
-  if (captureHandler()) captureHandler()(on);
+void capture(const ViewerState& viewer, bool on) {
+  if (viewer.captureMouse) viewer.captureMouse(on);
 }
 
 // A view with no client area (minimised) turns nothing rather than by infinity.
 float fraction(int delta, int size) { return size > 0 ? static_cast<float>(delta) / static_cast<float>(size) : 0.0f; }
 
-void onMouseMove(ViewMouseState& mouse, int x, int y) {
+void onMouseMove(ViewerState& viewer, int x, int y) {
+  ViewMouseState& mouse = viewer.mouse;
   int dx = x - mouse.lastX;
   int dy = y - mouse.lastY;
-  float fx = fraction(dx, mouse.clientWidth);
-  float fy = fraction(dy, mouse.clientHeight);
-  OrbitCamera& camera = orbitCamera();
+  float fx = fraction(dx, viewer.view.width);
+  float fy = fraction(dy, viewer.view.height);
+  OrbitCamera& camera = viewer.camera;
   switch (mouse.buttons & (kLeftButtonBit | kRightButtonBit)) {
     case kLeftButtonBit:
       debugTrace("L* On WM_MOUSEMOVE\r\n Pos(%d,%d) Move(%d,%d)\r\n", x, y, dx, dy);
@@ -53,8 +47,7 @@ void onMouseMove(ViewMouseState& mouse, int x, int y) {
   mouse.lastY = y;
 }
 
-void onWheel(int delta) {
-  OrbitCamera& camera = orbitCamera();
+void onWheel(OrbitCamera& camera, int delta) {
   if (delta < 0) {
     camera.distance = std::min(camera.distance * kWheelFactor, kMaxDistance);
   } else {
@@ -64,23 +57,14 @@ void onWheel(int delta) {
 
 }  // namespace
 
-ViewMouseState& viewMouseState() { return currentContext().get<ViewMouse>().state; }
-
-void setViewClientSize(int width, int height) {
-  viewMouseState().clientWidth = width;
-  viewMouseState().clientHeight = height;
-}
-
-void setMouseCaptureHandler(MouseCaptureFn handler) { captureHandler() = std::move(handler); }
-
-bool viewWindowProc(const ViewEvent& event) {
-  ViewMouseState& mouse = viewMouseState();
+bool viewWindowProc(ViewerState& viewer, const ViewEvent& event) {
+  ViewMouseState& mouse = viewer.mouse;
   switch (event.message) {
     case ViewMessage::LButtonDown:
       debugTrace("On WM_LBUTTONDOWN\r\n");
       if (mouse.buttons == 0) {
         debugTrace("SetCapture :WM_LBUTTONDOWN\r\n");
-        capture(true);
+        capture(viewer, true);
       }
       mouse.lastX = mouse.leftDownX = event.x;
       mouse.lastY = mouse.leftDownY = event.y;
@@ -91,24 +75,24 @@ bool viewWindowProc(const ViewEvent& event) {
       debugTrace("On WM_LBUTTONUP\r\n");
       if (mouse.buttons == 0) {
         debugTrace("ReleaseCapture :WM_LBUTTONUP\r\n");
-        capture(false);
+        capture(viewer, false);
       }
       return true;
     case ViewMessage::RButtonDown:
-      if (mouse.buttons == 0) capture(true);
+      if (mouse.buttons == 0) capture(viewer, true);
       mouse.lastX = mouse.rightDownX = event.x;
       mouse.lastY = mouse.rightDownY = event.y;
       mouse.buttons |= kRightButtonBit;
       return true;
     case ViewMessage::RButtonUp:
       mouse.buttons &= ~kRightButtonBit;
-      if (mouse.buttons == 0) capture(false);
+      if (mouse.buttons == 0) capture(viewer, false);
       return true;
     case ViewMessage::MouseMove:
-      onMouseMove(mouse, event.x, event.y);
+      onMouseMove(viewer, event.x, event.y);
       return true;
     case ViewMessage::MouseWheel:
-      onWheel(event.wheelDelta);
+      onWheel(viewer.camera, event.wheelDelta);
       return true;
     case ViewMessage::Paint:  // the picture comes from the frame
     case ViewMessage::Size:

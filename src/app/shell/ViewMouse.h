@@ -2,7 +2,7 @@
 // The view's mouse: buttons held, capture from the first button down to the
 // last button up, left drags turning the camera, right drags moving its
 // target height, the wheel zooming. The window turns its input into
-// ViewEvents and hands them to viewWindowProc.
+// ViewEvents and hands them to viewWindowProc with the viewer they are for.
 #include <functional>
 
 namespace qorin::app {
@@ -33,17 +33,16 @@ struct ViewMouseState {
   int lastX = 0, lastY = 0;
   int leftDownX = 0, leftDownY = 0;
   int rightDownX = 0, rightDownY = 0;
-  int clientWidth = 0, clientHeight = 0;  // the view's current client size
 };
-
-ViewMouseState& viewMouseState();
-void setViewClientSize(int width, int height);
 
 // Called with true to capture the mouse for the view, false to release it.
 using MouseCaptureFn = std::function<void(bool capture)>;
-void setMouseCaptureHandler(MouseCaptureFn handler);
 
-// Handles one view message; false for messages the view leaves to the default.
-bool viewWindowProc(const ViewEvent& event);
+struct ViewerState;
+
+// Handles one view message: the viewer's mouse state, its camera (turned by a
+// drag across the viewer's view size) and its capture; false for messages the
+// view leaves to the default.
+bool viewWindowProc(ViewerState& viewer, const ViewEvent& event);
 
 }  // namespace qorin::app

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/ProcessContext.h"
-
 namespace qorin::app {
-
-ViewerControls& viewerControls() { return currentContext().get<ViewerControls>(); }
 
 float nextAnimationTime(ViewerControls& controls, float elapsedSeconds) {
   if (controls.jumpTo) {

@@ -2,19 +2,19 @@
 // What the user set in the window beyond the toolbar and the view's mouse: the
 // animation the panel plays and its clock (pause, speed, a time to jump to),
 // the camera's vertical pan, and whether the keyboard is typing into a field.
-// The viewer's frame inputs are made from it.
+// The viewer's frame inputs are made from it (a member of ViewerState).
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "render/FrameContext.h"
+
 namespace qorin::app {
 
 constexpr float kMinPlaybackSpeed = 0.1f;
 constexpr float kMaxPlaybackSpeed = 4.0f;
-// One frame of the animation clock: what Step adds.
-constexpr float kAnimationFrameStep = 1.0f / 60.0f;
 // The most wall-clock time one frame counts (a quarter second: frames of a
 // large character at 8 a second still count whole): after a stall (a
 // character loading, the window dragged) the animation goes on from where it
@@ -26,7 +26,8 @@ struct ViewerControls {
   std::string chosenAnimation;
   bool paused = false;
   float speed = 1.0f;
-  // A time to show next frame (the slider, a step), taken once.
+  // A time to show next frame (the slider, Step: the frame's own
+  // kAnimationFrameStep on), taken once.
   std::optional<float> jumpTo;
   // The animation time the last drawn frame showed.
   float shownTime = 0.0f;
@@ -53,9 +54,6 @@ struct ViewerControls {
   // narrower).
   int sidePanelWidth = 320;
 };
-
-// The viewer's (the process context's).
-ViewerControls& viewerControls();
 
 // The animation time of the next frame: a time to jump to (taken once), the
 // time shown while paused, else the time shown plus the wall-clock seconds

@@ -9,10 +9,7 @@
 #include <cstring>
 
 #include "app/shell/CharacterFraming.h"
-#include "app/shell/OrbitCamera.h"
 #include "app/shell/PanelSection.h"
-#include "app/shell/ViewState.h"
-#include "app/shell/ViewerControls.h"
 #include "app/shell/ViewerFrame.h"
 #include "chara/ExpectedProblems.h"
 #include "render/FrameProjection.h"
@@ -102,7 +99,7 @@ void ViewerWindowParts::drawFrame() {
   // The files that fail from here on are this frame's: a character made or
   // rebuilt in it reads all of its files again.
   markFileProblems();
-  lastDrawn_ = drawViewerFrame(frame_).drawn;
+  lastDrawn_ = drawViewerFrame(viewer_, frame_).drawn;
   if (device && renderDevice() == device) lastTriangles_ = device->counters().primitives - before;
   followCharacter();
 }
@@ -155,7 +152,7 @@ void ViewerWindowParts::followCharacter() {
     frameCharacter();
   }
 
-  if (SDL_Window* window = mainWindow()) {
+  if (SDL_Window* window = viewer_.window) {
     char title[256];
     const std::string shown = lastDrawn_ ? characterTitle() : "";
     std::snprintf(title, sizeof title, shown.empty() ? "Qorin Model Viewer %s" : "Qorin Model Viewer %s - %s",
@@ -201,8 +198,8 @@ std::string ViewerWindowParts::characterTitle() const {
 // size while Sharp picture is on (the projection follows the view either way).
 void ViewerWindowParts::fitBackBuffer(gfx::Device& device) {
   uint32_t width = kDefaultBackBufferSize, height = kDefaultBackBufferSize;
-  const ViewRect view = currentViewRect();
-  if (viewerControls().sharpPicture && view.width > 0 && view.height > 0) {
+  const ViewRect& view = viewer_.view;
+  if (viewer_.controls.sharpPicture && view.width > 0 && view.height > 0) {
     width = uint32_t(view.width);
     height = uint32_t(view.height);
   }
@@ -217,14 +214,14 @@ void ViewerWindowParts::drawViewMenuItems() {
   bool open = panel_.open();
   if (ImGui::MenuItem("Animation panel", nullptr, &open)) panel_.setOpen(open);
   drawBackgroundMenu();
-  ImGui::MenuItem("Sharp picture", nullptr, &viewerControls().sharpPicture);
+  ImGui::MenuItem("Sharp picture", nullptr, &viewer_.controls.sharpPicture);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Draw the picture at the view's size in pixels instead of 1024 x 1024 scaled to the view.");
 }
 
 void ViewerWindowParts::drawBackgroundMenu() {
   if (!ImGui::BeginMenu("Background colour")) return;
-  std::optional<uint32_t>& background = viewerControls().background;
+  std::optional<uint32_t>& background = viewer_.controls.background;
   if (ImGui::MenuItem("The viewer's own", nullptr, !background.has_value())) background.reset();
   // The picker starts at the colour the view shows now.
   const uint32_t colour = background.value_or(kFrameBackgroundColour);
@@ -243,13 +240,13 @@ void ViewerWindowParts::drawBackgroundMenu() {
 void ViewerWindowParts::cameraKeys() {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
-  if (viewState() != kViewStateShowing) return;
+  if (viewer_.viewState != kViewStateShowing) return;
   if (io.KeyCtrl || io.KeyAlt || io.KeySuper) return;
   if (ImGui::IsKeyPressed(SDL_SCANCODE_F, false)) frameCharacter();
   if (ImGui::IsKeyPressed(SDL_SCANCODE_HOME, false)) showCameraView(CameraView::Front);
   if (ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) showCameraView(CameraView::Side);
   if (ImGui::IsKeyPressed(SDL_SCANCODE_B, false)) showCameraView(CameraView::Back);
-  OrbitCamera& camera = orbitCamera();
+  OrbitCamera& camera = viewer_.camera;
   const float turn = kKeyTurnSpeed * io.DeltaTime;
   // As a drag of the mouse the same way would.
   if (io.KeysDown[SDL_SCANCODE_LEFT]) camera.yaw += turn;
@@ -269,7 +266,7 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
       char name[kAnimationNameBytes + 1];
       uint32_t extra[2];
       if (playing->getAnimationInfo(c->currentAnimationIndex(), name, extra)) appendUtf8Replacing(facts.animation, name);
-      facts.animationTime = viewerControls().shownTime;
+      facts.animationTime = viewer_.controls.shownTime;
     }
   }
   facts.triangles = lastDrawn_ ? lastTriangles_ : 0;
@@ -278,7 +275,7 @@ void ViewerWindowParts::statusFacts(StatusFacts& facts) const {
 }
 
 std::string ViewerWindowParts::viewHint() const {
-  if (viewState() != kViewStateShowing)
+  if (viewer_.viewState != kViewStateShowing)
     return "Choose what to show with a toolbar button:\nSelect Model, Weapon or Character Edit";
   // The weapon kind with no weapon picked yet draws an empty model.
   if (ui::characterKind() == kKindWeapon && ui::weaponBlock().modelId == 0)
@@ -302,19 +299,19 @@ void ViewerWindowParts::frameCharacter() {
   BoundingBox posed;
   if (!posedBounds(*character, framingTimes(playingAnimationLength(*character), kFramingTimes), posed)) posed = rest;
   if (!(posed.maximum.y >= posed.minimum.y) || !(posed.maximum.x >= posed.minimum.x)) return;
-  const ViewRect view = currentViewRect();
+  const ViewRect& view = viewer_.view;
   const float aspect = view.height > 0 ? static_cast<float>(view.width) / static_cast<float>(view.height) : 1.0f;
-  OrbitCamera& camera = orbitCamera();
+  OrbitCamera& camera = viewer_.camera;
   const Framing framing = frameBox(posed, camera, aspect);
   camera.distance = framing.distance;
   camera.targetX = framing.targetX;
   camera.targetZ = framing.targetZ;
   // The frame aims at the middle of the rest box; the pan makes up the rest.
-  viewerControls().targetHeightOffset = framing.targetY - (rest.minimum.y + rest.maximum.y) * 0.5f;
+  viewer_.controls.targetHeightOffset = framing.targetY - (rest.minimum.y + rest.maximum.y) * 0.5f;
 }
 
 void ViewerWindowParts::showCameraView(CameraView view) {
-  OrbitCamera& camera = orbitCamera();
+  OrbitCamera& camera = viewer_.camera;
   camera.yaw = cameraViewYaw(view);
   camera.pitch = 0.0f;
   frameCharacter();
@@ -327,12 +324,13 @@ float ViewerWindowParts::partHeight() const {
   const float title = ImGui::GetCurrentContext() ? ImGui::GetFrameHeight() : 19.0f;
   float height = 0.0f;
   if (problemsOpen_) height += problemsCollapsed_ ? title : kProblemListHeight;
-  if (panel_.open() && viewState() == kViewStateShowing) height += panel_.collapsed() ? title : panel_.wantedHeight();
+  if (panel_.open() && viewer_.viewState == kViewStateShowing)
+    height += panel_.collapsed() ? title : panel_.wantedHeight();
   return height;
 }
 
 void ViewerWindowParts::drawPart(float x, float y, float width, float height) {
-  const bool animation = panel_.open() && viewState() == kViewStateShowing;
+  const bool animation = panel_.open() && viewer_.viewState == kViewStateShowing;
   std::vector<ui::PanelShareItem> items;
   if (problemsOpen_) items.push_back({kProblemListHeight, problemsCollapsed_, false});
   if (animation) items.push_back({panel_.wantedHeight(), panel_.collapsed(), true});
@@ -342,7 +340,7 @@ void ViewerWindowParts::drawPart(float x, float y, float width, float height) {
     drawProblemList(x, y, width, heights[k]);
     y += heights[k++];
   }
-  if (animation) panel_.draw(x, y, width, heights[k], frame_.currentCharacter());
+  if (animation) panel_.draw(viewer_.controls, x, y, width, heights[k], frame_.currentCharacter());
 }
 
 void ViewerWindowParts::drawProblemList(float x, float y, float width, float height) {

@@ -4,7 +4,8 @@
 // of the shown character's failed files), the View menu's camera views and
 // panel switch, the camera keys, the status line's facts and the window's
 // title, the framing of each new character, and the hint of an empty view.
-// Fills the hooks of runApplication for one FrameContext.
+// Fills the hooks of runApplication for one FrameContext and the viewer's
+// state that runApplication is given.
 #include <array>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/shell/AnimationPanel.h"
 #include "app/shell/Application.h"
 #include "app/shell/ExportMenu.h"
+#include "app/shell/ViewerState.h"
 #include "chara/CharacterChoice.h"
 #include "platform/gfx/Device.h"
 #include "render/FrameContext.h"
@@ -26,7 +28,7 @@ float cameraViewYaw(CameraView view);
 
 class ViewerWindowParts {
  public:
-  explicit ViewerWindowParts(FrameContext& frame) : frame_(frame) {}
+  ViewerWindowParts(FrameContext& frame, ViewerState& viewer) : frame_(frame), viewer_(viewer) {}
 
   // Sets every hook but the device's and the tests'.
   void install(ApplicationHooks& hooks);
@@ -67,6 +69,7 @@ class ViewerWindowParts {
   void drawProblemList(float x, float y, float width, float height);
 
   FrameContext& frame_;
+  ViewerState& viewer_;
   ExportMenu export_;
   AnimationPanel panel_;
   bool lastDrawn_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The state of the keyboard as GetAsyncKeyState gives it: whether a key is held
-// right now. The window installs a source; without one no key is ever held.
+// right now, asked of a source the window hands to whoever reads the keys.
 #include <functional>
 
 namespace qorin {
@@ -13,9 +13,7 @@ enum VirtualKey : int {
   kVkRightShift = 0xA1,
 };
 
+// True while the key is held.
 using KeySource = std::function<bool(int virtualKey)>;
-
-bool isKeyDown(int virtualKey);
-void setKeySource(KeySource source);
 
 }  // namespace qorin
