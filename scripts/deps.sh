@@ -20,6 +20,8 @@ packages=(
   # The comparison with Direct3D 9: Wine runs tools/d3d9replay, which
   # MinGW-w64 builds as a 64-bit Windows program.
   wine wine64 g++-mingw-w64-x86-64
+  # Exports checked in a real client: Blender imports them headless.
+  blender
 )
 
 missing=()
