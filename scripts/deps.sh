@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  zlib1g-dev libdeflate-dev libepoxy-dev libsdl2-dev libimgui-dev libegl-dev libgl-dev
+  zlib1g-dev libdeflate-dev libpng-dev libepoxy-dev libsdl2-dev libimgui-dev libegl-dev libgl-dev
   libegl-mesa0 libgl1-mesa-dri libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev nlohmann-json3-dev nodejs

@@ -12,7 +12,7 @@
 #include "anim/AnimationPose.h"
 #include "export/BakedPicture.h"
 #include "export/MeshVertices.h"
-#include "export/PngPicture.h"
+#include "export/QuickPng.h"
 #include "export/TangentSpace.h"
 #include "export/TextureImage.h"
 #include "archive/GameArchive.h"
@@ -148,7 +148,7 @@ class TextureTable {
   // (stored without alpha).
   int opaquePicture(const std::string& materialPath, const char* suffix, const RgbaImage& image) {
     if (image.width == 0 || image.rgba.size() != size_t(image.width) * image.height * 4) return -1;
-    std::vector<uint8_t> png = encodePngPicture(image.rgba.data(), int(image.width), int(image.height), false);
+    std::vector<uint8_t> png = encodeQuickPng(image.rgba.data(), image.width, image.height);
     if (png.empty()) return -1;
     const int imageIndex = document_.addImage(pngName(materialPath, suffix), std::move(png));
     if (!document_.json().contains("samplers")) document_.push("samplers", {{"wrapS", 10497}, {"wrapT", 10497}});

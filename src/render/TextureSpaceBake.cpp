@@ -180,7 +180,8 @@ bool TextureSpaceBake::bake(int slot, uint32_t material, uint32_t width, uint32_
   device_->SetTexcoordPosition(-1);
   setShaderTexture("g_SamplerGBuffer", kSamplerGBufferId, nullptr);
 
-  PixelImage colour, depth;
+  PixelImage& colour = colourPixels_;
+  PixelImage& depth = depthPixels_;
   if (FAILED(device_->ReadSurfacePixels(level.get(), colour)) ||
       FAILED(device_->ReadSurfacePixels(depth_.get(), depth)) || colour.width != width || colour.height != height ||
       depth.width != width || depth.height != height)

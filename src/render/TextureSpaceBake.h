@@ -63,6 +63,8 @@ class TextureSpaceBake {
   gfx::RefPtr<gfx::Texture> target_;
   gfx::RefPtr<gfx::Surface> depth_;
   uint32_t targetWidth_ = 0, targetHeight_ = 0;
+  // Read-back buffers kept from bake to bake: most materials share a size.
+  gfx::PixelImage colourPixels_, depthPixels_;
 };
 
 }  // namespace qorin
