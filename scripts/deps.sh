@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  zlib1g-dev libdeflate-dev libepoxy-dev libsdl2-dev libimgui-dev libegl-dev libgl-dev
+  zlib1g-dev libdeflate-dev libpng-dev libepoxy-dev libsdl2-dev libimgui-dev libegl-dev libgl-dev
   libegl-mesa0 libgl1-mesa-dri libglm-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsquish-dev nlohmann-json3-dev nodejs
@@ -20,6 +20,8 @@ packages=(
   # The comparison with Direct3D 9: Wine runs tools/d3d9replay, which
   # MinGW-w64 builds as a 64-bit Windows program.
   wine wine64 g++-mingw-w64-x86-64
+  # Exports checked in a real client: Blender imports them headless.
+  blender
 )
 
 missing=()

@@ -6,16 +6,21 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "anim/AnimationPose.h"
+#include "export/BakedPicture.h"
 #include "export/MeshVertices.h"
+#include "export/QuickPng.h"
 #include "export/TangentSpace.h"
 #include "export/TextureImage.h"
 #include "archive/GameArchive.h"
 #include "platform/math/UnitByte.h"
 #include "resource/HalfFloat.h"
 #include "platform/math/D3DXMath.h"
+#include "render/RenderDevice.h"
+#include "render/TextureSpaceBake.h"
 
 namespace qorin::exporter {
 namespace {
@@ -125,11 +130,29 @@ class TextureTable {
     ByteView bytes = source.bytes();
     if (!source.bytesKept() && readFile(source.name(), reread) != kEntryNone) bytes = ByteView(reread.data(), reread.size());
     if (!decodeTexture(bytes, image)) return -1;
+    sizes_[source.name()] = {image.width, image.height};
     std::vector<uint8_t> png = encodePng(image);
     if (png.empty()) return -1;
     const int imageIndex = document_.addImage(pngName(source.name()), std::move(png));
     if (!document_.json().contains("samplers")) document_.push("samplers", {{"wrapS", 10497}, {"wrapT", 10497}});
     return it->second = document_.push("textures", {{"sampler", 0}, {"source", imageIndex}, {"name", source.name()}});
+  }
+
+  // The width and height of a texture texture() decoded (0 x 0 otherwise).
+  std::pair<uint32_t, uint32_t> size(const CQorinTxture& source) const {
+    auto found = sizes_.find(source.name());
+    return found == sizes_.end() ? std::pair<uint32_t, uint32_t>{0, 0} : found->second;
+  }
+
+  // An opaque picture of our own as a texture, named after the material
+  // (stored without alpha).
+  int opaquePicture(const std::string& materialPath, const char* suffix, const RgbaImage& image) {
+    if (image.width == 0 || image.rgba.size() != size_t(image.width) * image.height * 4) return -1;
+    std::vector<uint8_t> png = encodeQuickPng(image.rgba.data(), image.width, image.height);
+    if (png.empty()) return -1;
+    const int imageIndex = document_.addImage(pngName(materialPath, suffix), std::move(png));
+    if (!document_.json().contains("samplers")) document_.push("samplers", {{"wrapS", 10497}, {"wrapT", 10497}});
+    return document_.push("textures", {{"sampler", 0}, {"source", imageIndex}, {"name", materialPath + suffix}});
   }
 
   // The material's dyed row table as a 4 x 16 picture (values cut to 0..1).
@@ -158,10 +181,26 @@ class TextureTable {
 
   gltf::Document& document_;
   std::map<std::string, int> textures_;
+  std::map<std::string, std::pair<uint32_t, uint32_t>> sizes_;
   std::set<std::string> names_;
 };
 
-int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTable& textures,
+// The side of a baked texture when the material has no map to take it from.
+constexpr uint32_t kBakeFallbackSide = 256;
+
+// The material's colour as the viewer draws it, as a texture of its diffuse
+// map's size (else its normal map's); -1 when nothing of it could be drawn.
+int bakedColourTexture(TextureSpaceBake& bake, int slot, uint32_t index, const CQorinMaterial& material,
+                       std::pair<uint32_t, uint32_t> diffuseSize, std::pair<uint32_t, uint32_t> normalSize,
+                       TextureTable& textures) {
+  std::pair<uint32_t, uint32_t> size = diffuseSize.first ? diffuseSize : normalSize;
+  if (!size.first || !size.second) size = {kBakeFallbackSide, kBakeFallbackSide};
+  BakedTexture baked;
+  if (!bake.bake(slot, index, size.first, size.second, baked)) return -1;
+  return textures.opaquePicture(material.name(), "_baked", bakedPicture(baked));
+}
+
+int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTable& textures, TextureSpaceBake* bake,
                 gltf::Document& document) {
   CQorinModel& model = character.model(slot);
   const std::string& modelPath = character.modelPath(slot);
@@ -181,6 +220,7 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
     extras["textures"] = paths;
     const ByteView file = m->bytes();
     Json samplers = Json::array();
+    std::pair<uint32_t, uint32_t> diffuseSize{0, 0}, normalSize{0, 0};
     for (uint32_t i = 0; i < m->layout().samplerCount && i < mtrl::kTextureSlots; ++i) {
       const uint32_t id = file.u32(m->layout().samplersAt + size_t(i) * mtrl::kSamplerSize);
       const CQorinTxture* source = m->texture(i);
@@ -190,10 +230,22 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
       std::snprintf(hex, sizeof hex, "%08X", id);
       samplers.push_back({{"id", hex}, {"texture", source->name()}, {"gltfTexture", texture}});
       if (texture < 0) continue;
-      if (id == kSamplerDiffuseId) material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", texture}};
-      if (id == kSamplerNormalId) material["normalTexture"] = {{"index", texture}};
+      if (id == kSamplerDiffuseId) {
+        diffuseSize = textures.size(*source);
+        material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", texture}};
+      }
+      if (id == kSamplerNormalId) {
+        normalSize = textures.size(*source);
+        material["normalTexture"] = {{"index", texture}};
+      }
     }
     extras["samplers"] = samplers;
+    if (bake) {
+      // The raw diffuse map stays in the samplers' list above.
+      const int baked = bakedColourTexture(*bake, slot, index, *m, diffuseSize, normalSize, textures);
+      if (baked >= 0) material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", baked}};
+      extras["baseColour"] = baked >= 0 ? "baked" : "raw";
+    }
     // The material header's last two words, which the viewer does not use,
     // kept as they are.
     const mtrl::Layout& l = m->layout();
@@ -406,8 +458,8 @@ int roleOfSkeleton(CQorinCharactor& character, int slot) {
   return -1;
 }
 
-bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, gltf::Document& document,
-               std::vector<int>& meshNodes) {
+bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, TextureSpaceBake* bake,
+               gltf::Document& document, std::vector<int>& meshNodes) {
   TextureTable textures(document);
   for (int slot = 0; slot <= kLastDrawnSlot; ++slot) {
     CQorinModel& model = character.model(slot);
@@ -426,7 +478,7 @@ bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, gltf::Doc
       int material = -1;
       if (materialIndex < layout.materialCount && materialIndex < mdl::kMaterialSlots) {
         auto [it, added] = materials.try_emplace(materialIndex, -1);
-        if (added) it->second = addMaterial(character, slot, materialIndex, textures, document);
+        if (added) it->second = addMaterial(character, slot, materialIndex, textures, bake, document);
         material = it->second;
       }
       Json primitive = meshPrimitive(layout, m, indexBuffer, model.attributeMask, skin, *character.skeleton(role),
@@ -535,11 +587,19 @@ std::vector<AnimationRef> listAnimations(const CQorinCharactor& character) {
 }
 
 bool buildDocument(CQorinCharactor& character, const std::vector<AnimationRef>& animations, gltf::Document& document,
-                   std::string& error) {
+                   std::string& error, MaterialColours colours) {
   const CQorinSkeleton* base = character.skeleton(kRoleBase);
   if (!base || !base->skeleton || base->skeleton->referencePose.empty()) {
     error = "the character has no skeleton";
     return false;
+  }
+  std::optional<TextureSpaceBake> bake;
+  if (colours == MaterialColours::Baked) {
+    bake.emplace(character);
+    if (!bake->ready()) {
+      error = "baked materials need the viewer's device (--materials raw exports the game's maps without one)";
+      return false;
+    }
   }
   // At rest while the bind matrices are read.
   const PoseOptions options = character.poseOptions();
@@ -547,7 +607,8 @@ bool buildDocument(CQorinCharactor& character, const std::vector<AnimationRef>& 
   character.update(0.0f);
   const SkeletonNodes nodes = addSkeletonNodes(character, document);
   std::vector<int> meshNodes;
-  const bool drawn = addModels(character, nodes, document, meshNodes);
+  const bool drawn = addModels(character, nodes, bake ? &*bake : nullptr, document, meshNodes);
+  bake.reset();
   character.setPoseOptions(options);
   if (!drawn) {
     error = "the character draws no model";

@@ -23,10 +23,17 @@ struct AnimationRef {
 // order (the one the viewer plays for that name).
 std::vector<AnimationRef> listAnimations(const CQorinCharactor& character);
 
+// What a material's base colour texture holds. Baked: the colour the viewer
+// draws the material with, drawn through its shaders into its texture space
+// under a neutral light (needs the viewer's device; the raw maps stay in the
+// material's extras). Raw: the game's diffuse map as it is.
+enum class MaterialColours { Baked, Raw };
+
 // Builds the document. The character's pose is brought to rest while the
 // bind matrices are read and its pose options are restored afterwards.
-// False with a message when the character has no skeleton or draws nothing.
+// False with a message when the character has no skeleton or draws nothing,
+// or when baked colours are asked for and there is no device to draw them.
 bool buildDocument(CQorinCharactor& character, const std::vector<AnimationRef>& animations, gltf::Document& document,
-                   std::string& error);
+                   std::string& error, MaterialColours colours = MaterialColours::Baked);
 
 }  // namespace qorin::exporter

@@ -15,6 +15,15 @@
 
 namespace qorin {
 
+// The textures every frame shares between the materials, and the samplers
+// they and the normal texture are bound to.
+constexpr const char* kTileDiffusePath = "chara/common/texture/-tile_d.tex";
+constexpr const char* kTileNormalPath = "chara/common/texture/-tile_n.tex";
+constexpr uint32_t kSamplerTileDiffuseId = 0x29156A85;
+constexpr uint32_t kSamplerTileNormalId = 0x92F03E53;
+constexpr uint32_t kSamplerDecalId = 0x0237CB94;
+constexpr uint32_t kSamplerGBufferId = 0xEBBB29BD;
+
 // One per-frame texture read from a game file.
 class FrameTexture {
  public:

@@ -25,12 +25,6 @@ using namespace gfx;
 
 namespace {
 
-constexpr const char* kTileDiffusePath = "chara/common/texture/-tile_d.tex";
-constexpr const char* kTileNormalPath = "chara/common/texture/-tile_n.tex";
-constexpr uint32_t kSamplerTileDiffuseId = 0x29156A85;
-constexpr uint32_t kSamplerTileNormalId = 0x92F03E53;
-constexpr uint32_t kSamplerDecalId = 0x0237CB94;
-constexpr uint32_t kSamplerGBufferId = 0xEBBB29BD;
 constexpr D3DCOLOR kNormalClearColour = 0x00000000;
 
 using Clock = std::chrono::steady_clock;

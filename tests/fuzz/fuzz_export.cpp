@@ -2,8 +2,9 @@
 // textures, skeleton, animations, variant file and the animation load table)
 // with each of its files taken from the input, made into a character as the
 // frame makes one (no device: materials and textures are loaded as the first
-// draw loads them), posed, and exported with every animation it loaded as a
-// .glb in memory, which must then pass the document's own consistency checks
+// draw loads them, and the game's own maps are exported), posed, and exported
+// with every animation it loaded as a .glb in memory, which must then pass
+// the document's own consistency checks
 // (gltf::checkGlb): accessor counts and bounds, indices within the vertices,
 // joints within the skin, animation times and outputs.
 #include <algorithm>
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   gltf::Document document;
   std::string error;
-  if (!exporter::buildDocument(*character, animations, document, error)) return 0;
+  if (!exporter::buildDocument(*character, animations, document, error, exporter::MaterialColours::Raw)) return 0;
   std::vector<uint8_t> glb;
   try {
     glb = document.glbBytes();

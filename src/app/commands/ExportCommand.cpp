@@ -1,5 +1,5 @@
 // qorinview export [--game DIR] KIND --out FILE.glb|FILE.gltf [--anim NAME]...
-//   [--all-anims]
+//   [--all-anims] [--materials baked|raw]
 // The character as render makes it, taken out as glTF 2.0: skeleton, skinned
 // meshes, materials and the chosen animations.
 #include <CLI/CLI.hpp>
@@ -73,6 +73,10 @@ int runExport(const std::vector<std::string>& args) {
   cli.add_option("--out", out, "the .glb or .gltf file to write")->required();
   cli.add_option("--anim", animations, "an animation to include, by name (repeatable)");
   cli.add_flag("--all-anims", allAnimations, "include every animation the character has loaded");
+  std::string materials = "baked";
+  cli.add_option("--materials", materials,
+                 "base colour textures: baked (the colours the viewer draws, the default) or raw (the game's maps)")
+      ->check(CLI::IsMember({"baked", "raw"}));
   if (int code = parseCommandLine(cli, args); code >= 0) return code;
 
   CharacterArguments character;
@@ -102,7 +106,10 @@ int runExport(const std::vector<std::string>& args) {
   if (!shown) {
     result = fail("the character cannot be made");
   } else if (!chooseAnimations(exporter::listAnimations(*shown), animations, allAnimations, chosen, error) ||
-             !exporter::buildDocument(*shown, chosen, document, error) || !document.write(out, error)) {
+             !exporter::buildDocument(*shown, chosen, document, error,
+                                      materials == "raw" ? exporter::MaterialColours::Raw
+                                                         : exporter::MaterialColours::Baked) ||
+             !document.write(out, error)) {
     result = fail(error);
   } else {
     std::printf("%s\n", out.c_str());

@@ -590,6 +590,13 @@ class Device : public Unknown {
   // of 0 or over 8192.
   virtual HRESULT ResizeBackBuffer(uint32_t width, uint32_t height) = 0;
 
+  // Beyond Direct3D: draws place each vertex at its texture coordinate
+  // (the vertex's TEXCOORD of this usage index, x and y, laid over the whole
+  // render target as a texture's texels, depth 0.5) instead of where its
+  // vertex shader puts it; the shaders run otherwise unchanged. For drawing a
+  // material into its own texture. -1 (the start) is the shaders' position.
+  virtual HRESULT SetTexcoordPosition(int32_t usageIndex) = 0;
+
   // Beyond Direct3D: pixels of any surface (back buffer, render target level,
   // texture level, depth surface) for tests, `render` and screenshots.
   virtual HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) = 0;

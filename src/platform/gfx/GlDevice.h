@@ -70,6 +70,7 @@ class GlDevice : public Device {
   HRESULT Present(const void* sourceRect, const void* destRect, SDL_Window* overrideWindow,
                   const void* dirtyRegion) override;
 
+  HRESULT SetTexcoordPosition(int32_t usageIndex) override;
   HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) override;
   const RendererInfo& rendererInfo() const override { return info_; }
   const DeviceCounters& counters() const override { return counters_; }
@@ -155,6 +156,7 @@ class GlDevice : public Device {
   RefPtr<GlIndexBuffer> indices_;
   uint32_t enabledAttributes_ = 0;  // bit per attribute location
 
+  shader::PositionSource position_;
   Matrix world_, view_, projection_;
   bool inScene_ = false;
 };

@@ -98,6 +98,12 @@ HRESULT GlDevice::Clear(uint32_t count, const void* rects, uint32_t flags, D3DCO
   return D3D_OK;
 }
 
+HRESULT GlDevice::SetTexcoordPosition(int32_t usageIndex) {
+  if (usageIndex < -1 || usageIndex > 15) return D3DERR_INVALIDCALL;
+  position_ = usageIndex < 0 ? shader::PositionSource{} : shader::PositionSource{true, uint8_t(usageIndex)};
+  return D3D_OK;
+}
+
 HRESULT GlDevice::BeginScene() {
   if (inScene_) return D3DERR_INVALIDCALL;
   inScene_ = true;
@@ -118,7 +124,7 @@ const GlProgram* GlDevice::currentProgram() {
   // sampler, or a volume on a dcl_2d one, takes a program of its own.
   std::vector<shader::SamplerBinding> mismatched;
   // Keyed by bytecode: the same pair made again links nothing new.
-  GlProgramCache::ProgramKey key{vertexShader_->code().codeId(), pixelShader_->code().codeId(), 0};
+  GlProgramCache::ProgramKey key{vertexShader_->code().codeId(), pixelShader_->code().codeId(), 0, position_};
   for (const auto* samplers : {&vs.samplers, &ps.samplers}) {
     for (const shader::SamplerBinding& sampler : *samplers) {
       if (sampler.unit < 0 || sampler.unit >= int(kUnits) || !textures_[sampler.unit]) continue;
@@ -135,7 +141,7 @@ const GlProgram* GlDevice::currentProgram() {
   bool joined = false;
   {
     WorkTimer timer(core_->times.shaderTranslateNs);
-    joined = shader::linkShaderPair(vs, ps, pair, error, mismatched);
+    joined = shader::linkShaderPair(vs, ps, pair, error, mismatched, position_);
   }
   if (!joined) {
     debugTrace("Shader pair not linked: %hs\r\n", error.c_str());

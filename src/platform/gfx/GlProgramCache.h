@@ -50,6 +50,7 @@ class GlProgramCache {
     uint64_t vertexCode = 0;
     uint64_t pixelCode = 0;
     uint64_t boundTextureTypes = 0;  // 2 bits a texture unit; 0 where the dcl's type is used
+    shader::PositionSource position;  // where the vertices go (texture-space drawing has its own programs)
     auto operator<=>(const ProgramKey&) const = default;
   };
 

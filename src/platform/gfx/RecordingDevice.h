@@ -90,6 +90,8 @@ class RecordingDevice : public Device {
   // Not a Direct3D 9 call: a recording cannot hold it, so it is given up.
   HRESULT ResizeBackBuffer(uint32_t width, uint32_t height) override;
 
+  // Not part of a recording: a recorded frame draws with the shaders' position.
+  HRESULT SetTexcoordPosition(int32_t usageIndex) override { return inner_->SetTexcoordPosition(usageIndex); }
   HRESULT ReadSurfacePixels(Surface* surface, PixelImage& out) override;
   const RendererInfo& rendererInfo() const override { return inner_->rendererInfo(); }
   const DeviceCounters& counters() const override { return inner_->counters(); }

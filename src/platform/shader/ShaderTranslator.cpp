@@ -58,10 +58,34 @@ std::vector<SamplerBinding> samplersAsBound(const std::vector<SamplerBinding>& d
   return samplers;
 }
 
+// The vertex input a texture-space position reads, declared here when the
+// shader has no such input (at the first free location).
+std::string texcoordPosition(const TranslatedShader& vertex, uint8_t usageIndex, std::string& declaration,
+                             std::vector<AttributeBinding>& attributes) {
+  int location = -1;
+  uint32_t used = 0;
+  for (const AttributeBinding& a : vertex.inputs) {
+    if (a.location >= 0 && a.location < 32) used |= 1u << a.location;
+    if (a.usage == kUsageTexCoord && a.usageIndex == usageIndex && location < 0) location = a.location;
+  }
+  if (location < 0) {
+    location = 0;
+    while (location < 15 && (used & (1u << location))) ++location;
+    declaration = "layout(location = " + std::to_string(location) + ") in vec4 qa" + std::to_string(location) + ";\n";
+    attributes.push_back({kUsageTexCoord, usageIndex, location});
+  }
+  // Rows are read back from the first one the device writes, which is the
+  // texture's first row (v = 0): v runs the way y does in clip space here,
+  // and there is no Direct3D half-pixel shift, so texel centres fall on
+  // pixel centres.
+  const std::string at = "qa" + std::to_string(location);
+  return "  gl_Position = vec4(" + at + ".xy * 2.0 - 1.0, 0.5, 1.0);\n";
+}
+
 }  // namespace
 
 bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixel, LinkedShaderPair& out,
-                    std::string& error, std::span<const SamplerBinding> boundTextures) {
+                    std::string& error, std::span<const SamplerBinding> boundTextures, PositionSource position) {
   if (vertex.stage != ShaderStage::Vertex || pixel.stage != ShaderStage::Pixel || !vertex.detail || !pixel.detail) {
     error = "a vertex and a pixel shader are needed";
     return false;
@@ -89,11 +113,14 @@ bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixe
 
   std::vector<SamplerBinding> vsSamplers = samplersAsBound(vertex.samplers, boundTextures);
   std::vector<SamplerBinding> psSamplers = samplersAsBound(pixel.samplers, boundTextures);
-  out.vertexSource = "#version 450 core\n" + vs.declarations + samplerDeclarations(vsSamplers) + vsOut + vs.body +
-                     "void main() {\n" + vs.prologue + "  qmain();\n" + vs.epilogue + vsCopy + "}\n";
+  out.attributes = vertex.inputs;
+  std::string extraInput, placement;
+  if (position.fromTexcoord) placement = texcoordPosition(vertex, position.texcoordIndex, extraInput, out.attributes);
+  out.vertexSource = "#version 450 core\n" + vs.declarations + extraInput + samplerDeclarations(vsSamplers) + vsOut +
+                     vs.body + "void main() {\n" + vs.prologue + "  qmain();\n" + vs.epilogue + vsCopy + placement +
+                     "}\n";
   out.fragmentSource = "#version 450 core\n" + ps.declarations + samplerDeclarations(psSamplers) + psIn + ps.body +
                        "void main() {\n" + ps.prologue + psCopy + "  qmain();\n" + ps.epilogue + "}\n";
-  out.attributes = vertex.inputs;
   out.samplers = psSamplers;
   out.samplers.insert(out.samplers.end(), vsSamplers.begin(), vsSamplers.end());
   return true;

@@ -27,6 +27,7 @@
 // - Clip space: z from 0 to 1, as set with glClipControl(GL_LOWER_LEFT,
 //   GL_ZERO_TO_ONE) by the device; the vertex shader negates y, so window
 //   rows count from the top as Direct3D's do.
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -92,12 +93,26 @@ struct LinkedShaderPair {
   std::vector<SamplerBinding> samplers;  // both stages'
 };
 
+// Where the linked vertex shader puts its vertices. By default where the
+// shader's own position says. With fromTexcoord, at the vertex's texture
+// coordinate (the input of usage TEXCOORD and texcoordIndex, its x and y)
+// laid over the whole target as a texture's texels are (u to the right, v
+// down from the first row read back; texel centres where u and v are at
+// texel centres), at depth 0.5: a material drawn into its own texture. Every
+// output the pixel shader reads stays what the shader computes.
+struct PositionSource {
+  bool fromTexcoord = false;
+  uint8_t texcoordIndex = 0;
+  auto operator<=>(const PositionSource&) const = default;
+};
+
 // boundTextures: the type of the texture bound on a unit, where it differs
 // from the type the sampler there is declared with. Direct3D samples the
 // bound texture as what it is (a 2D texture on a dcl_volume sampler reads
 // at .xy), so the sampler takes that type instead of its dcl's.
 bool linkShaderPair(const TranslatedShader& vertex, const TranslatedShader& pixel, LinkedShaderPair& out,
-                    std::string& error, std::span<const SamplerBinding> boundTextures = {});
+                    std::string& error, std::span<const SamplerBinding> boundTextures = {},
+                    PositionSource position = {});
 
 // The GLSL of one shader on its own, for reading: what linkShaderPair gives
 // for its stage, with every varying the shader writes (vertex) or reads
