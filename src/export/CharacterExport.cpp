@@ -138,13 +138,16 @@ SkeletonNodes addSkeletonNodes(CQorinCharactor& character, gltf::Document& docum
     if (!skeleton || !skeleton->skeleton) continue;
     const hkaSkeleton& bones = *skeleton->skeleton;
     const size_t count = bones.referencePose.size();
+    // The game lists parents before children, and the pose composes bones
+    // in that order; a parent listed later (a damaged file) would let the
+    // node tree run in a cycle: such a bone hangs as a root does.
     auto parentOf = [&](size_t b) -> int32_t {
       const int32_t p = b < bones.parentIndices.size() ? bones.parentIndices[b] : -1;
-      return p >= 0 && size_t(p) < count && size_t(p) != b ? p : -1;
+      return p >= 0 && size_t(p) < b ? p : -1;
     };
     auto nameOf = [&](size_t b) { return b < bones.bones.size() ? bones.bones[b].name : "bone" + std::to_string(b); };
     // Which bones follow the body's head: the attaching "j_kao" and those
-    // below it (a parent chain that loops follows nothing).
+    // below it.
     const int32_t head = (role == kRoleFace || role == kRoleHair) && baseHead >= 0 && !nodes.bone[kRoleBase].empty()
                              ? skeleton->findBone(kFaceAttachBone)
                              : -1;
