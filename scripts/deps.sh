@@ -20,8 +20,10 @@ packages=(
   # The comparison with Direct3D 9: Wine runs tools/d3d9replay, which
   # MinGW-w64 builds as a 64-bit Windows program.
   wine wine64 g++-mingw-w64-x86-64
-  # Exports checked in a real client: Blender imports them headless.
-  blender
+  # Exports checked in a real client: Blender imports them headless
+  # (tests/export/BlenderImportTest, the colour check); its glTF importer
+  # needs numpy, which the blender package does not bring.
+  blender python3-numpy
 )
 
 missing=()

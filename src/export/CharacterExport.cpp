@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,17 +59,83 @@ void appendMatrix(std::vector<float>& out, Matrix m) {
   for (auto& row : m.m) out.insert(out.end(), row, row + 4);
 }
 
+// Node names as they go into the file, each once.
+class NodeNames {
+ public:
+  // The name itself, or prefixed with the role when it is taken, or numbered
+  // when that is taken too.
+  std::string unique(const std::string& name, const char* role = nullptr) {
+    if (names_.insert(name).second) return name;
+    const std::string prefixed = role ? std::string(role) + ":" + name : name;
+    if (names_.insert(prefixed).second) return prefixed;
+    for (int n = 2;; ++n)
+      if (std::string numbered = prefixed + "#" + std::to_string(n); names_.insert(numbered).second) return numbered;
+  }
+
+ private:
+  std::set<std::string> names_;
+};
+
+// The bone nodes of every skeleton, which are also the joints of every skin:
+// one armature for the whole character.
 struct SkeletonNodes {
   // node index of each bone, by role
   std::array<std::vector<int>, kSkeletonRoleCount> bone;
+  // The skin's joint list and, for each joint, the inverse bind matrix of the
+  // pose the viewer shows at rest (a slot's own may differ: SkinBuilder).
+  std::vector<int> joints;
+  std::vector<Matrix> restInverseBinds;
+  std::map<int, int> jointOfNode;
+  // The joint for vertices bound to a bone their skeleton lacks, which the
+  // viewer leaves where the model puts them; made when first needed.
+  int unboundJoint = -1;
+  NodeNames names;
+
+  int jointOf(int node) const {
+    auto found = jointOfNode.find(node);
+    return found != jointOfNode.end() ? found->second : -1;
+  }
 };
 
+Matrix inverseOr(const Matrix& m, const Matrix& otherwise) {
+  Matrix inverse;
+  if (!matrixInverse(inverse, nullptr, m)) return otherwise;
+  for (const auto& row : inverse.m)
+    for (float x : row)
+      if (!std::isfinite(x)) return otherwise;
+  return inverse;
+}
+
+Json boneExtras(CQorinCharactor& character, int role, size_t bone) {
+  return {{"skeleton", character.skeletonPath(role)}, {"role", skeletonRoleName(role)}, {"bone", bone}};
+}
+
+// Every skeleton as the viewer attaches it. The base hangs from the root.
+// The face's and hair's own "j_kao" is the base's "j_kao" (the viewer sets it
+// to the base's every frame): one node, whose extras name the bones it
+// stands for under "also", with their bones below it. Skeletons and bones the
+// viewer keeps in their reference pose (headgear, top, and a face or hair
+// that cannot attach) stay still under the root in a node named by their
+// role, their names prefixed by it ("met:j_kao").
 SkeletonNodes addSkeletonNodes(CQorinCharactor& character, gltf::Document& document) {
   SkeletonNodes nodes;
   Json& list = document.json()["nodes"];
   list = Json::array();
-  list.push_back({{"name", "character"}});
-  std::vector<std::vector<int>> children(1);
+  std::vector<int> parents;
+  NodeNames& names = nodes.names;
+  auto addNode = [&](Json node, int parent) {
+    node["name"] = names.unique(node["name"].get<std::string>());
+    list.push_back(std::move(node));
+    parents.push_back(parent);
+    return int(list.size()) - 1;
+  };
+  addNode({{"name", "character"}}, -1);
+  auto setTransform = [](Json& node, const BoneTransform& t) {
+    node["translation"] = finiteVector(t.translation, 0.0f);
+    node["rotation"] = quaternion(t.rotation);
+    node["scale"] = finiteVector(t.scale, 1.0f);
+  };
+
   const CQorinSkeleton* base = character.skeleton(kRoleBase);
   const int32_t baseHead = base ? base->findBone(kFaceAttachBone) : -1;
   for (int role = 0; role < kSkeletonRoleCount; ++role) {
@@ -76,35 +143,97 @@ SkeletonNodes addSkeletonNodes(CQorinCharactor& character, gltf::Document& docum
     if (!skeleton || !skeleton->skeleton) continue;
     const hkaSkeleton& bones = *skeleton->skeleton;
     const size_t count = bones.referencePose.size();
-    for (size_t b = 0; b < count; ++b) nodes.bone[role].push_back(int(list.size() + b));
-    // The face and hair hang from the body's head bone, which their own head
-    // bone follows exactly.
-    const int32_t head = (role == kRoleFace || role == kRoleHair) && baseHead >= 0 && role != kRoleBase
+    // The game lists parents before children, and the pose composes bones
+    // in that order; a parent listed later (a damaged file) would let the
+    // node tree run in a cycle: such a bone hangs as a root does.
+    auto parentOf = [&](size_t b) -> int32_t {
+      const int32_t p = b < bones.parentIndices.size() ? bones.parentIndices[b] : -1;
+      return p >= 0 && size_t(p) < b ? p : -1;
+    };
+    auto nameOf = [&](size_t b) { return b < bones.bones.size() ? bones.bones[b].name : "bone" + std::to_string(b); };
+    // Which bones follow the body's head: the attaching "j_kao" and those
+    // below it.
+    const int32_t head = (role == kRoleFace || role == kRoleHair) && baseHead >= 0 && !nodes.bone[kRoleBase].empty()
                              ? skeleton->findBone(kFaceAttachBone)
                              : -1;
+    std::vector<bool> follows(count, false);
+    if (role == kRoleBase) follows.assign(count, true);
+    for (size_t b = 0; b < count && head >= 0; ++b) {
+      size_t steps = 0;
+      for (int32_t at = int32_t(b); at >= 0 && steps <= count; at = parentOf(size_t(at)), ++steps)
+        if (at == head) {
+          follows[b] = true;
+          break;
+        }
+    }
+    int group = -1;
+    if (std::find(follows.begin(), follows.end(), false) != follows.end())
+      group = addNode({{"name", skeletonRoleName(role)}, {"extras", {{"skeleton", character.skeletonPath(role)},
+                                                                      {"role", skeletonRoleName(role)}}}},
+                      kRootNode);
+    // Node indices first: a parent may come after its child.
+    std::vector<int>& bone = nodes.bone[role];
+    bone.assign(count, -1);
+    int next = int(list.size());
+    for (size_t b = 0; b < count; ++b)
+      bone[b] = int32_t(b) == head ? nodes.bone[kRoleBase][baseHead] : next++;
     for (size_t b = 0; b < count; ++b) {
-      const BoneTransform& t = bones.referencePose[b];
-      Json node;
-      node["name"] = b < bones.bones.size() ? bones.bones[b].name : "bone" + std::to_string(b);
-      node["extras"] = {{"skeleton", character.skeletonPath(role)}, {"role", skeletonRoleName(role)}, {"bone", b}};
-      int parent = kRootNode;
       if (int32_t(b) == head) {
-        parent = nodes.bone[kRoleBase][baseHead];
-      } else {
-        node["translation"] = finiteVector(t.translation, 0.0f);
-        node["rotation"] = quaternion(t.rotation);
-        node["scale"] = finiteVector(t.scale, 1.0f);
-        const int32_t p = b < bones.parentIndices.size() ? bones.parentIndices[b] : -1;
-        if (p >= 0 && size_t(p) < count && size_t(p) != b) parent = nodes.bone[role][p];
+        Json& also = list[bone[b]]["extras"]["also"];
+        if (also.is_null()) also = Json::array();
+        also.push_back(boneExtras(character, role, b));
+        continue;
       }
-      children.resize(list.size() + 1);
-      children[parent].push_back(int(list.size()));
+      Json node;
+      node["name"] = follows[b] ? nameOf(b) : std::string(skeletonRoleName(role)) + ":" + nameOf(b);
+      node["extras"] = boneExtras(character, role, b);
+      setTransform(node, bones.referencePose[b]);
+      const int32_t p = parentOf(b);
+      const int parent = p >= 0 ? bone[p] : follows[b] ? kRootNode : group;
+      // Prefixed with the role only where another skeleton has the name.
+      const std::string name = node["name"];
+      node["name"] = names.unique(name, skeletonRoleName(role));
       list.push_back(std::move(node));
+      parents.push_back(parent);
     }
   }
-  for (size_t n = 0; n < children.size() && n < list.size(); ++n)
+
+  std::vector<std::vector<int>> children(list.size());
+  for (size_t n = 1; n < list.size(); ++n) children[parents[n]].push_back(int(n));
+  for (size_t n = 0; n < list.size(); ++n)
     if (!children[n].empty()) list[n]["children"] = children[n];
+
+  // Every node but the root is a joint, at rest where the viewer has it.
+  std::vector<Matrix> rest(list.size());
+  for (int role = 0; role < kSkeletonRoleCount; ++role)
+    for (size_t b = 0; b < nodes.bone[role].size(); ++b) {
+      const int node = nodes.bone[role][b];
+      // The attaching "j_kao" is the base's node, at rest where the base has it.
+      if (role != kRoleBase && baseHead >= 0 && node == nodes.bone[kRoleBase][size_t(baseHead)]) continue;
+      rest[node] = inverseOr(toMatrix(character.referencePose(role).getModelTransform(uint32_t(b))), Matrix{});
+    }
+  for (size_t n = 1; n < list.size(); ++n) {
+    nodes.jointOfNode[int(n)] = int(nodes.joints.size());
+    nodes.joints.push_back(int(n));
+    nodes.restInverseBinds.push_back(rest[n]);
+  }
   return nodes;
+}
+
+// The joint of the vertices that follow no bone: a node that never moves.
+int unboundJoint(SkeletonNodes& nodes, gltf::Document& document) {
+  if (nodes.unboundJoint >= 0) return nodes.unboundJoint;
+  Json& list = document.json()["nodes"];
+  const int node = int(list.size());
+  list.push_back({{"name", nodes.names.unique("unbound")}});
+  Json& children = list[kRootNode]["children"];
+  if (children.is_null()) children = Json::array();
+  children.push_back(node);
+  nodes.unboundJoint = int(nodes.joints.size());
+  nodes.jointOfNode[node] = nodes.unboundJoint;
+  nodes.joints.push_back(node);
+  nodes.restInverseBinds.push_back(Matrix{});
+  return nodes.unboundJoint;
 }
 
 std::string texturePath(const CQorinMaterial& material, uint32_t index) {
@@ -269,56 +398,106 @@ int addMaterial(CQorinCharactor& character, int slot, uint32_t index, TextureTab
   return document.push("materials", std::move(material));
 }
 
-// The skin of one model: its joints, their bind matrices, and how model
-// bones resolve to joints.
+// The inverse bind matrices of the joints one model uses, over the
+// character's one joint list, and how its bones resolve to joints. Where the
+// viewer binds a bone otherwise than at rest (race deformation, a face's
+// "j_kao" whose own rest is not the body's), the model's own matrix takes the
+// place of the rest one.
 class SkinBuilder {
  public:
-  SkinBuilder(CQorinCharactor& character, int slot, int role, const SkeletonNodes& nodes)
-      : character_(character), slot_(slot), role_(role), nodes_(nodes) {}
+  SkinBuilder(CQorinCharactor& character, int slot, int role, SkeletonNodes& nodes, gltf::Document& document)
+      : character_(character), slot_(slot), role_(role), nodes_(nodes), document_(document) {}
 
   // The joint of a skeleton bone (-1: a bone the skeleton lacks, which the
-  // viewer leaves unmoved: the root node at rest stands for it).
+  // viewer leaves unmoved).
   int joint(int32_t bone) {
-    auto found = joints_.find(bone);
-    if (found != joints_.end()) return found->second;
-    Matrix inverseBind;  // identity
-    int node = kRootNode;
-    if (bone >= 0 && size_t(bone) < nodes_.bone[role_].size()) {
-      node = nodes_.bone[role_][bone];
-      Matrix skinning, animated = toMatrix(character_.animatedPose(role_).getModelTransform(uint32_t(bone)));
-      Matrix inverseAnimated;
-      // skinning = inverse(bind) * animated, whatever correction the kind
-      // applies to the bind side.
-      if (character_.getJointMatrix(uint32_t(slot_), uint32_t(bone), skinning) &&
-          matrixInverse(inverseAnimated, nullptr, animated))
-        matrixMultiply(inverseBind, skinning, inverseAnimated);
-      // A pose that is not made of finite numbers binds as the identity.
-      for (const auto& row : inverseBind.m)
-        for (float x : row)
-          if (!std::isfinite(x)) inverseBind = Matrix{};
-    } else {
-      bone = -1;
-      if (auto again = joints_.find(-1); again != joints_.end()) return again->second;
+    if (bone < 0 || size_t(bone) >= nodes_.bone[role_].size()) {
+      const int unbound = unboundJoint(nodes_, document_);
+      used_.try_emplace(unbound, Matrix{});
+      return unbound;
     }
-    const int index = int(jointNodes_.size());
-    jointNodes_.push_back(node);
-    appendMatrix(inverseBinds_, inverseBind);
-    joints_[bone] = index;
-    return index;
+    const int joint = nodes_.jointOf(nodes_.bone[role_][bone]);
+    if (used_.count(joint)) return joint;
+    Matrix inverseBind;  // identity
+    Matrix skinning, animated = toMatrix(character_.animatedPose(role_).getModelTransform(uint32_t(bone)));
+    Matrix inverseAnimated;
+    // skinning = inverse(bind) * animated, whatever correction the kind
+    // applies to the bind side.
+    if (character_.getJointMatrix(uint32_t(slot_), uint32_t(bone), skinning) &&
+        matrixInverse(inverseAnimated, nullptr, animated))
+      matrixMultiply(inverseBind, skinning, inverseAnimated);
+    // A pose that is not made of finite numbers binds as the identity.
+    for (const auto& row : inverseBind.m)
+      for (float x : row)
+        if (!std::isfinite(x)) inverseBind = Matrix{};
+    const Matrix& rest = nodes_.restInverseBinds[size_t(joint)];
+    used_[joint] = nearlyEqual(inverseBind, rest) ? rest : inverseBind;
+    return joint;
   }
 
-  int finish(gltf::Document& document, const std::string& name) {
-    const int accessor = document.addFloats(inverseBinds_, "MAT4", 16, 0, false);
-    return document.push("skins", {{"name", name}, {"joints", jointNodes_}, {"inverseBindMatrices", accessor}});
+  // The inverse bind matrix of each joint the model uses.
+  const std::map<int, Matrix>& usedInverseBinds() const { return used_; }
+
+ private:
+  // The same matrix but for the rounding of inverting and multiplying.
+  static bool nearlyEqual(const Matrix& a, const Matrix& b) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (std::fabs(a.m[r][c] - b.m[r][c]) > 1e-5f * std::max(1.0f, std::fabs(b.m[r][c]))) return false;
+    return true;
+  }
+
+  CQorinCharactor& character_;
+  int slot_, role_;
+  SkeletonNodes& nodes_;
+  gltf::Document& document_;
+  std::map<int, Matrix> used_;
+};
+
+// The skins, all over the same joints: models share one wherever the joints
+// they use are bound alike, so one skin serves every model the viewer binds
+// at rest, and the few that differ (each race-deformed piece binds its bones
+// otherwise than the tail that shares them) add as few as they can.
+class SkinTable {
+ public:
+  // The skin of a model, written at the end (the joint list may still grow).
+  int skinOf(const std::map<int, Matrix>& used) {
+    for (size_t k = 0; k < skins_.size(); ++k)
+      if (fits(skins_[k], used)) {
+        skins_[k].insert(used.begin(), used.end());
+        return int(k);
+      }
+    skins_.push_back(used);
+    return int(skins_.size()) - 1;
+  }
+
+  // Writes every skin; skin k of skinOf is skins[k]. A joint no model of a
+  // skin uses keeps the rest pose's matrix.
+  void write(const SkeletonNodes& nodes, gltf::Document& document) const {
+    for (const auto& bound : skins_) {
+      std::vector<float> inverseBinds;
+      for (size_t j = 0; j < nodes.joints.size(); ++j) {
+        auto found = bound.find(int(j));
+        appendMatrix(inverseBinds, found != bound.end() ? found->second : nodes.restInverseBinds[j]);
+      }
+      const int accessor = document.addFloats(inverseBinds, "MAT4", 16, 0, false);
+      document.push("skins", {{"name", "character"},
+                              {"skeleton", kRootNode},
+                              {"joints", nodes.joints},
+                              {"inverseBindMatrices", accessor}});
+    }
   }
 
  private:
-  CQorinCharactor& character_;
-  int slot_, role_;
-  const SkeletonNodes& nodes_;
-  std::map<int32_t, int> joints_;
-  std::vector<int> jointNodes_;
-  std::vector<float> inverseBinds_;
+  static bool fits(const std::map<int, Matrix>& bound, const std::map<int, Matrix>& used) {
+    for (const auto& [joint, matrix] : used)
+      if (auto found = bound.find(joint);
+          found != bound.end() && std::memcmp(&found->second, &matrix, sizeof(Matrix)) != 0)
+        return false;
+    return true;
+  }
+  // The matrix of every joint some model of the skin uses.
+  std::vector<std::map<int, Matrix>> skins_;
 };
 
 // The first level of detail's indices with the model's shapes applied, as the
@@ -458,9 +637,10 @@ int roleOfSkeleton(CQorinCharactor& character, int slot) {
   return -1;
 }
 
-bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, TextureSpaceBake* bake,
-               gltf::Document& document, std::vector<int>& meshNodes) {
+bool addModels(CQorinCharactor& character, SkeletonNodes& nodes, TextureSpaceBake* bake, gltf::Document& document,
+               std::vector<int>& meshNodes) {
   TextureTable textures(document);
+  SkinTable skins;
   for (int slot = 0; slot <= kLastDrawnSlot; ++slot) {
     CQorinModel& model = character.model(slot);
     if (!model.hasData() || !model.visible) continue;
@@ -470,7 +650,7 @@ bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, TextureSp
     const mdl::Layout& layout = model.layout();
     const mdl::Layout::Lod lod = layout.lodCount > 0 ? layout.lod(0) : mdl::Layout::Lod{};
     const std::vector<uint16_t> indexBuffer = shapedIndices(model);
-    SkinBuilder skin(character, slot, role, nodes);
+    SkinBuilder skin(character, slot, role, nodes, document);
     std::map<uint32_t, int> materials;
     Json primitives = Json::array();
     for (uint32_t m = lod.mainIndex; m < uint32_t(lod.mainIndex) + lod.mainCount && m < layout.meshCount; ++m) {
@@ -488,10 +668,13 @@ bool addModels(CQorinCharactor& character, const SkeletonNodes& nodes, TextureSp
     if (primitives.empty()) continue;
     const std::string& path = character.modelPath(slot);
     const int mesh = document.push("meshes", {{"name", path}, {"primitives", primitives}, {"extras", {{"model", path}}}});
-    const int skinIndex = skin.finish(document, path);
-    meshNodes.push_back(document.push(
-        "nodes", {{"name", path}, {"mesh", mesh}, {"skin", skinIndex}, {"extras", {{"model", path}, {"slot", slot}}}}));
+    const int skinIndex = skins.skinOf(skin.usedInverseBinds());
+    meshNodes.push_back(document.push("nodes", {{"name", nodes.names.unique(path)},
+                                                {"mesh", mesh},
+                                                {"skin", skinIndex},
+                                                {"extras", {{"model", path}, {"slot", slot}}}}));
   }
+  skins.write(nodes, document);
   return !meshNodes.empty();
 }
 
@@ -605,7 +788,7 @@ bool buildDocument(CQorinCharactor& character, const std::vector<AnimationRef>& 
   const PoseOptions options = character.poseOptions();
   character.setPoseOptions({true, options.noDeformation});
   character.update(0.0f);
-  const SkeletonNodes nodes = addSkeletonNodes(character, document);
+  SkeletonNodes nodes = addSkeletonNodes(character, document);
   std::vector<int> meshNodes;
   const bool drawn = addModels(character, nodes, bake ? &*bake : nullptr, document, meshNodes);
   bake.reset();

@@ -1,7 +1,8 @@
 #pragma once
-// The character a frame prepared, as a glTF document: a node per bone of
-// every skeleton it uses, a skinned mesh per model it draws, a material per
-// material with every game path in its extras, and the chosen animations
+// The character a frame prepared, as a glTF document: every skeleton's bones
+// as the viewer attaches them, each node name its own, all of them the joints
+// of every skin (one armature); a skinned mesh per model it draws, a material
+// per material with every game path in its extras, and the chosen animations
 // sampled at every frame.
 #include <cstdint>
 #include <string>

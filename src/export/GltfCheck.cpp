@@ -1,5 +1,6 @@
 #include "export/GltfCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -284,9 +285,24 @@ class Checker {
       for (int at = parent_[n]; at >= 0 && steps <= all.size(); at = parent_[size_t(at)]) ++steps;
       if (steps > all.size()) {
         problemAt("nodes", n, "its parents run in a cycle");
+        cycle_ = true;
         break;
       }
     }
+    // Readers find bones by name (Blender renames the second of a name).
+    std::map<std::string, size_t> named;
+    for (size_t n = 0; n < all.size(); ++n) {
+      if (!all[n].contains("name") || !all[n]["name"].is_string()) continue;
+      auto [it, added] = named.try_emplace(all[n]["name"].get<std::string>(), n);
+      if (!added) problemAt("nodes", n, "the name of nodes[", std::to_string(it->second), "]");
+    }
+  }
+
+  // The nodes from a node up to its tree's root, the node first.
+  std::vector<size_t> pathToRoot(size_t n) const {
+    std::vector<size_t> path{n};
+    for (int at = parent_[n]; at >= 0 && path.size() <= parent_.size(); at = parent_[size_t(at)]) path.push_back(size_t(at));
+    return path;
   }
 
   void skins() {
@@ -299,6 +315,19 @@ class Checker {
       for (const json& j : joints) {
         if (!indexInto(j, "nodes")) problemAt("skins", s, "a joint that is no node");
         else if (!seen.insert(j.get<uint64_t>()).second) problemAt("skins", s, "a joint named twice");
+      }
+      // One tree holds every joint (and the skeleton root, when named): the
+      // nodes above the first joint that are above every other one too.
+      if (!cycle_ && !seen.empty() && seen.size() == joints.size()) {
+        std::vector<size_t> common = pathToRoot(*seen.begin());
+        if (skin.contains("skeleton") && indexInto(skin["skeleton"], "nodes")) seen.insert(skin["skeleton"].get<uint64_t>());
+        for (uint64_t j : seen) {
+          const std::vector<size_t> path = pathToRoot(size_t(j));
+          const std::set<size_t> above(path.begin(), path.end());
+          common.erase(std::remove_if(common.begin(), common.end(), [&](size_t n) { return !above.count(n); }),
+                       common.end());
+        }
+        if (common.empty()) problemAt("skins", s, "joints without a common root");
       }
       if (skin.contains("inverseBindMatrices")) {
         const json& ibm = skin["inverseBindMatrices"];
@@ -549,6 +578,7 @@ class Checker {
   json doc_;
   std::map<size_t, Values> values_;
   std::vector<int> parent_;
+  bool cycle_ = false;
   std::vector<std::string> problems_;
 };
 

@@ -5,8 +5,9 @@
 // own min and max (which, where given, are the values' exact bounds); a
 // primitive's attributes of one count, its indices within that count and
 // whole triangles; each skinned vertex's joints within its node's skin and
-// its weights adding up to 1; skins of existing, distinct nodes with one
-// inverse bind matrix each; a node tree without a second parent or a cycle;
+// its weights adding up to 1; skins of existing, distinct nodes of one tree
+// with one inverse bind matrix each; a node tree without a second parent or a
+// cycle, each node's name its own;
 // animation times rising, as many outputs as times, of the type the path
 // needs, rotations of unit length; every index into another array inside it.
 // The export checks what it builds with it (fuzzing) and tests check what it

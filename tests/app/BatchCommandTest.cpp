@@ -142,6 +142,31 @@ TEST_F(BatchCommand, AllDrawnExitsZeroAndTransparentWebpKeepsTheSingleRendersPix
   EXPECT_EQ(webp.frames[0].rgba, readPng(dir("blob.png")).rgba);
 }
 
+// --anim in a batch: a character that has not loaded the animation fails
+// with render's reason; the ones that have it are drawn with it.
+TEST_F(BatchCommand, ACharacterWithoutTheAnimationFailsWithTheNamesItHas) {
+  const std::string list = writeList();
+  CommandResult r =
+      render("--batch '" + list + "' --out-dir '" + dir("out").string() + "' --size 32x32 --anim cbem_dance01_2lp");
+  SKIP_WITHOUT_DEVICE(r);
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  const std::string failures = readText(dir("out") / "failures.tsv");
+  EXPECT_NE(failures.find("Horned Blob\tthe character has no animation named cbem_dance01_2lp; it has cbnm_id0, "
+                          "cbbm_atk1\n"),
+            std::string::npos)
+      << failures;
+  // Mira dances: her picture is the single render's.
+  ASSERT_TRUE(pictures(dir("out")).count("Mira.png"));
+  const auto alone = dir("mira.png");
+  for (const auto& c : demo::demoCharacters())
+    if (c.name == "Mira")
+      ASSERT_EQ(render("--" + c.kind + " '" + c.argument + "' --size 32x32" + kBatchScale +
+                       " --anim cbem_dance01_2lp --out '" + alone.string() + "'")
+                    .exitCode,
+                0);
+  EXPECT_EQ(differingPixels(readPng(dir("out") / "Mira.png"), readPng(alone)), 0u);
+}
+
 TEST_F(BatchCommand, NothingThatCanRunExitsOne) {
   const std::string list = writeList();
   const std::string out = " --out-dir '" + dir("none").string() + "'";

@@ -380,6 +380,27 @@ TEST_F(CaptureCommand, TurntableFramesTheCharacterOverTheWholeTurn) {
   }
 }
 
+// --anim naming an animation the character has not loaded is an error that
+// lists the ones it has, however the pictures are asked for; a name it has
+// draws that animation, not the idle.
+TEST_F(CaptureCommand, AnAnimationTheCharacterLacksIsAnErrorNamingTheOnesItHas) {
+  const std::string common = std::string(kMonster) + " --size 32x32 --distance 4";
+  const std::string message = "the character has no animation named walk; it has cbnm_id0, cbbm_atk1";
+  for (const std::string& options : {std::string(" --out 'x.png'"), std::string(" --frames 2 --out 'x.webp'"),
+                                     std::string(" --frames 2 --out 'x%03d.png'"),
+                                     std::string(" --frames 2 --turntable --out 'x.gif'")}) {
+    SCOPED_TRACE(options);
+    const CommandResult r = render(common + " --anim walk" + options);
+    SKIP_WITHOUT_DEVICE(r);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "qorinview render: " + message + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  }
+  const RgbaPicture attack = single(common + " --anim cbbm_atk1", 0.4, 0.0, "attack.png");
+  const RgbaPicture idle = single(common, 0.4, 0.0, "idle.png");
+  EXPECT_GT(differingPixels(attack, idle), 0u);
+}
+
 TEST_F(CaptureCommand, CaptureOptionsThatDoNotFitExitOneAndWriteNothing) {
   struct Case {
     std::string options, message;

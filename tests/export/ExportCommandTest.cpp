@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExportFailureTest,
     ::testing::Values(
         FailureCase{"UnknownAnimation", std::string(kMonster) + " --anim no_such --out '{out}/x.glb'",
-                    "no animation named no_such"},
+                    "the character has no animation named no_such; it has cbnm_id0, cbbm_atk1"},
         FailureCase{"UnwritablePath", std::string(kMonster) + " --out '{out}/missing/folder/x.glb'", "cannot write"},
         FailureCase{"NeitherGlbNorGltf", std::string(kMonster) + " --out '{out}/x.obj'", "must end with .glb or .gltf"},
         FailureCase{"NoSuchCharacter", "--monster 77:1:1 --out '{out}/x.glb'", "the character has no skeleton"}),

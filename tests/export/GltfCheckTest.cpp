@@ -128,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "channel 0: no such node"},
         FaultCase{"ASkinnedMeshWithoutItsSkin", [](Triangle& t) { t.edit = [](Json& j) { j["nodes"][3].erase("skin"); }; },
                   "a skinned mesh without a skin"},
+        FaultCase{"TwoNodesOfOneName", [](Triangle& t) { t.edit = [](Json& j) { j["nodes"][2]["name"] = "bone"; }; },
+                  "nodes[2]: the name of nodes[1]"},
+        FaultCase{"JointsOfTwoTrees", [](Triangle& t) { t.edit = [](Json& j) { j["skins"][0]["joints"] = {1, 2}; }; },
+                  "skins[0]: joints without a common root"},
+        FaultCase{"ASkeletonRootBesideTheJoints",
+                  [](Triangle& t) { t.edit = [](Json& j) { j["skins"][0]["skeleton"] = 2; }; },
+                  "skins[0]: joints without a common root"},
         FaultCase{"ARootThatHasAParent", [](Triangle& t) { t.edit = [](Json& j) { j["scenes"][0]["nodes"] = {1}; }; },
                   "a root node that has a parent"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

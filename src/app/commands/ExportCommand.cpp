@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/AnimationChoice.h"
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
@@ -55,7 +56,7 @@ bool chooseAnimations(const std::vector<exporter::AnimationRef>& loaded, const s
         break;
       }
     if (!found) {
-      error = "the character has no animation named " + name;
+      error = unknownAnimation(name, loaded);
       return false;
     }
   }

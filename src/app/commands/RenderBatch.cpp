@@ -29,6 +29,7 @@
 #include "app/capture/StopSignals.h"
 #include "app/capture/Supersample.h"
 #include "app/capture/WholePicture.h"
+#include "app/commands/AnimationChoice.h"
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
@@ -222,6 +223,13 @@ bool renderItem(const BatchItem& item, const BatchSettings& settings, const std:
   FrameContext frame;
   const uint64_t drawsBefore = renderDevice()->counters().draws;
   const FrameResult result = renderFrame(frame, inputs);
+  // As render says it of one character: an animation it has not loaded fails
+  // the character instead of drawing its idle.
+  if (!settings.animation.empty() && frame.currentCharacter() &&
+      !hasAnimation(*frame.currentCharacter(), settings.animation, reason)) {
+    frame.release();
+    return false;
+  }
   const bool drew = renderDevice()->counters().draws > drawsBefore;
   std::vector<uint8_t> rgba;
   const bool read = drew && presentedPicture(settings.size, settings.transparent ? &result.coverage : nullptr,

@@ -23,6 +23,7 @@
 #include "app/capture/PictureFormat.h"
 #include "app/capture/Supersample.h"
 #include "app/capture/TurntableFraming.h"
+#include "app/commands/AnimationChoice.h"
 #include "app/commands/CharacterArguments.h"
 #include "app/commands/Command.h"
 #include "app/commands/CommandLine.h"
@@ -133,6 +134,12 @@ Outcome capture(const CapturePlan& plan, const CaptureOptions& options, const st
     }
     const uint64_t drawsBefore = renderDevice()->counters().draws;
     const FrameResult result = renderFrame(frame, inputs);
+    // An animation the character has not loaded is no idle to fall back to.
+    if (i == 0 && !inputs.animation.empty() && frame.currentCharacter() &&
+        !hasAnimation(*frame.currentCharacter(), inputs.animation, error)) {
+      outcome = failed(error);
+      break;
+    }
     if (renderDevice()->counters().draws == drawsBefore) {
       outcome = failed("nothing of the character could be drawn; no picture written", kNothingDrawn);
       break;
